@@ -1,0 +1,98 @@
+#include "transaction.h"
+
+#include "database.h"
+#include "fb.h"
+
+using namespace Firebird;
+
+namespace data {
+
+Transaction::Transaction(Database* db, QObject* parent) : QObject(parent ? parent : db), m_db(db)
+{
+    m_db->registerTransaction(this);
+}
+
+Transaction::~Transaction()
+{
+    if (m_tra) {
+        try {
+            rollback();
+        } catch (const DbError&) {
+            if (m_tra)
+                m_tra->release();
+            m_tra = nullptr;
+        }
+    }
+    if (m_db)
+        m_db->unregisterTransaction(this);
+}
+
+void Transaction::start()
+{
+    if (m_tra)
+        return;
+    if (!m_db || !m_db->isOpen())
+        throw DbError(QStringLiteral("Veri tabanı bağlantısı açık değil."));
+    static const unsigned char tpb[] = {isc_tpb_version3, isc_tpb_write, isc_tpb_read_committed, isc_tpb_rec_version,
+                                        isc_tpb_nowait};
+    fb::call([&] {
+        fb::Status st;
+        m_tra = m_db->attachment()->startTransaction(&st, sizeof tpb, tpb);
+    });
+}
+
+ITransaction* Transaction::handle()
+{
+    start();
+    return m_tra;
+}
+
+void Transaction::commit()
+{
+    if (!m_tra)
+        return;
+    emit aboutToEnd();
+    fb::call([&] {
+        fb::Status st;
+        m_tra->commit(&st); // releases the handle on success
+    });
+    m_tra = nullptr;
+    emit committed(false);
+}
+
+void Transaction::rollback()
+{
+    if (!m_tra)
+        return;
+    emit aboutToEnd();
+    fb::call([&] {
+        fb::Status st;
+        m_tra->rollback(&st);
+    });
+    m_tra = nullptr;
+    emit rolledBack(false);
+}
+
+void Transaction::commitRetaining()
+{
+    if (!m_tra)
+        return;
+    fb::call([&] {
+        fb::Status st;
+        m_tra->commitRetaining(&st);
+    });
+    emit committed(true);
+}
+
+void Transaction::rollbackRetaining()
+{
+    if (!m_tra)
+        return;
+    fb::call([&] {
+        fb::Status st;
+        m_tra->rollbackRetaining(&st);
+    });
+    emit rolledBack(true);
+}
+
+} // namespace data
