@@ -1,1 +1,52 @@
-int main(int, char**) { return 0; }
+// rozuza-dbinit: builds the empty databases of a database folder, optionally with a demo company.
+#include "data/dberror.h"
+#include "store/dbbuilder.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QTextStream>
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    QCommandLineParser p;
+    p.setApplicationDescription(QStringLiteral("Rozuza veri tabanı klasörü oluşturur."));
+    p.addHelpOption();
+    p.addPositionalArgument(QStringLiteral("DIR"), QStringLiteral("Veri tabanı klasörü"));
+    const QCommandLineOption demo(QStringLiteral("demo"), QStringLiteral("Tanıtım şirketi ekle"));
+    const QCommandLineOption user(QStringLiteral("admin-user"), QStringLiteral("Yönetici kullanıcı adı"), QStringLiteral("AD"));
+    const QCommandLineOption pass(QStringLiteral("admin-password"), QStringLiteral("Yönetici şifresi"), QStringLiteral("SIFRE"));
+    const QCommandLineOption products(QStringLiteral("products"), QStringLiteral("Üretilecek ürün sayısı"), QStringLiteral("N"));
+    const QCommandLineOption accounts(QStringLiteral("accounts"), QStringLiteral("Üretilecek cari sayısı"), QStringLiteral("N"));
+    const QCommandLineOption movements(QStringLiteral("movements"), QStringLiteral("Üretilecek stok hareketi sayısı"), QStringLiteral("N"));
+    const QCommandLineOption fill(QStringLiteral("fill"), QStringLiteral("Var olan şirket veri tabanına üretilmiş kayıt ekle"), QStringLiteral("FDB"));
+    p.addOptions({demo, user, pass, products, accounts, movements, fill});
+    p.process(app);
+
+    QTextStream err(stderr);
+    try {
+        if (p.isSet(fill)) {
+            store::fillCompany(p.value(fill), p.value(products).toInt(), p.value(accounts).toInt(), p.value(movements).toInt());
+            return 0;
+        }
+        if (p.positionalArguments().size() != 1) {
+            err << "Kullanım: rozuza-dbinit [--demo] [--admin-user AD --admin-password SIFRE] DIR\n";
+            return 2;
+        }
+        store::BuildOptions o;
+        o.demo = p.isSet(demo);
+        o.adminUser = p.isSet(user) ? p.value(user) : qEnvironmentVariable("ROZUZA_ADMIN_USER");
+        o.adminPassword = p.isSet(pass) ? p.value(pass) : qEnvironmentVariable("ROZUZA_ADMIN_PASSWORD");
+        o.products = p.value(products).toInt();
+        o.accounts = p.value(accounts).toInt();
+        o.movements = p.value(movements).toInt();
+        store::buildFolder(p.positionalArguments().first(), o);
+    } catch (const store::BuildError& e) {
+        err << e.message() << "\n";
+        return 1;
+    } catch (const data::DbError& e) {
+        err << e.message() << "\n";
+        return 1;
+    }
+    return 0;
+}
