@@ -29,7 +29,8 @@ ALTER TABLE BARKOD ADD CONSTRAINT FK_BARKOD_STOK
 
 -- Not unique: the card stores a duplicate (a copied product keeps its barcode) and
 -- then refuses to save it with its own message.
-CREATE INDEX IX_STOK_BARKOD ON STOK (BARKOD);
+-- Barcodes are unique across tills; an empty barcode is stored as NULL, which the index allows any number of.
+CREATE UNIQUE INDEX UX_STOK_BARKOD ON STOK (BARKOD);
 CREATE INDEX IX_STOK_STOK_KODU ON STOK (STOK_KODU);
 CREATE INDEX IX_STOK_STOK_ADI ON STOK (STOK_ADI);
 CREATE INDEX IX_STOK_STOK_GRUP_ID ON STOK (STOK_GRUP_ID);
