@@ -1,6 +1,6 @@
 #include "datamodule_firma.h"
 
-#include "codes.h"
+namespace codes { inline const QString True = QStringLiteral("True"); }
 
 namespace {
 TFrm_DataModule_Firma* g_firma = nullptr;

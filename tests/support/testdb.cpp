@@ -1,6 +1,7 @@
 #include "testdb.h"
 
 #include "data/script.h"
+#include "store/dbbuilder.h"
 
 namespace testsupport {
 
@@ -15,6 +16,21 @@ ScratchDb::ScratchDb(const QString& script)
     if (!script.isEmpty())
         data::runScript(db.get(), script);
 }
+
+QString schemaDir() { return QStringLiteral(ROZUZA_SOURCE_DIR "/src/store/schema"); }
+
+ScratchDb::ScratchDb(const QString& kind, bool)
+{
+    path = dir.filePath(QStringLiteral("T.FDB"));
+    store::buildDatabase(path, kind, schemaDir());
+    db = std::make_unique<data::Database>();
+    db->setDatabaseName(path);
+    db->open();
+}
+
+std::unique_ptr<ScratchDb> ScratchDb::company() { return std::make_unique<ScratchDb>(QStringLiteral("company"), true); }
+
+std::unique_ptr<ScratchDb> ScratchDb::registry() { return std::make_unique<ScratchDb>(QStringLiteral("registry"), true); }
 
 std::unique_ptr<data::Database> ScratchDb::connectAgain() const
 {

@@ -10,6 +10,8 @@ namespace testsupport {
 
 // Folder beside the test binaries where the build put the program's runtime files.
 QString binDir();
+// The schema SQL in the source tree.
+QString schemaDir();
 
 // A fresh database file built from a script, removed with its folder.
 struct ScratchDb {
@@ -17,6 +19,10 @@ struct ScratchDb {
     std::unique_ptr<data::Database> db;
     QString path;
     explicit ScratchDb(const QString& script = {});
+    ScratchDb(const QString& kind, bool fromSchema);
+    // A company database (template included) or a registry built from the project's schema files.
+    static std::unique_ptr<ScratchDb> company();
+    static std::unique_ptr<ScratchDb> registry();
     // Another connection to the same file.
     std::unique_ptr<data::Database> connectAgain() const;
 };
