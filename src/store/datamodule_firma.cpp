@@ -1,6 +1,6 @@
 #include "datamodule_firma.h"
 
-namespace codes { inline const QString True = QStringLiteral("True"); }
+#include "codes.h"
 
 namespace {
 TFrm_DataModule_Firma* g_firma = nullptr;
