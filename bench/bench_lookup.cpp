@@ -56,7 +56,7 @@ int main(int argc, char** argv)
     data::Transaction tr(&db);
     std::vector<QString> codes;
     for (int i = 0; i < lookups; ++i)
-        codes.push_back(ean13(869100000000LL + 1 + (qint64(i) * 7919) % products + 12));
+        codes.push_back(ean13(869100000000LL + 1 + (qint64(i) * 7919) % products));
 
     // 1. Query with a named parameter, prepared once.
     std::vector<double> layer;

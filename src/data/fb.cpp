@@ -24,6 +24,16 @@ Firebird::IProvider* provider()
     return p;
 }
 
+Firebird::IStatus* threadStatus()
+{
+    struct Holder {
+        Firebird::IStatus* status = master()->getStatus();
+        ~Holder() { status->dispose(); }
+    };
+    thread_local Holder h;
+    return h.status;
+}
+
 DbError toDbError(const Firebird::FbException& e)
 {
     Firebird::IStatus* st = e.getStatus();

@@ -10,10 +10,12 @@ Firebird::IMaster* master();
 Firebird::IUtil* util();
 Firebird::IProvider* provider();
 
+// One status object per thread, reused: the counter's hot paths make several engine calls per scan.
+Firebird::IStatus* threadStatus();
+
 // Status wrapper that throws Firebird::FbException on error.
 struct Status : Firebird::ThrowStatusWrapper {
-    Status() : Firebird::ThrowStatusWrapper(master()->getStatus()) {}
-    ~Status() { dispose(); }
+    Status() : Firebird::ThrowStatusWrapper(threadStatus()) { init(); }
     Status(const Status&) = delete;
     Status& operator=(const Status&) = delete;
 };

@@ -7,6 +7,7 @@
 #include <QDate>
 #include <QDateTime>
 #include <QTime>
+#include <QVarLengthArray>
 
 #include <cmath>
 #include <cstring>
@@ -180,13 +181,17 @@ void Statement::bind(Transaction* tr, const QVector<QVariant>& values)
 {
     if (!m_stmt)
         throw DbError(QStringLiteral("Sorgu kapalı."));
-    // Widen text parameters that do not fit before touching the buffer.
+    // Text goes to UTF-8 once; parameters that do not fit widen the message before it is filled.
+    QVarLengthArray<QByteArray, 16> text(m_inSlots.size());
     bool widen = false;
     for (int i = 0; i < m_inSlots.size() && i < values.size(); ++i) {
         const Slot& s = m_inSlots[i];
-        if (s.type == SQL_VARYING && s.subType != -1 && !values[i].isNull()
-            && unsigned(values[i].toString().toUtf8().size()) > s.length)
-            widen = true;
+        if ((s.type == SQL_VARYING || s.type == SQL_TEXT) && !values[i].isNull()) {
+            text[i] = s.subType == -1 && values[i].typeId() == QMetaType::QByteArray ? values[i].toByteArray()
+                                                                                   : values[i].toString().toUtf8();
+            if (s.type == SQL_VARYING && s.subType != -1 && unsigned(text[i].size()) > s.length)
+                widen = true;
+        }
     }
     if (widen) {
         fb::call([&] {
@@ -194,11 +199,9 @@ void Statement::bind(Transaction* tr, const QVector<QVariant>& values)
             IMetadataBuilder* b = m_inMeta->getBuilder(&st);
             for (int i = 0; i < m_inSlots.size() && i < values.size(); ++i) {
                 const Slot& s = m_inSlots[i];
-                if (s.type == SQL_VARYING && s.subType != -1 && !values[i].isNull()) {
-                    const unsigned need = unsigned(values[i].toString().toUtf8().size());
-                    if (need > s.length)
-                        b->setLength(&st, i, std::min(32765u, std::max(need, s.length * 2)));
-                }
+                const unsigned need = unsigned(text[i].size());
+                if (s.type == SQL_VARYING && s.subType != -1 && need > s.length)
+                    b->setLength(&st, i, std::min(32765u, std::max(need, s.length * 2)));
             }
             IMessageMetadata* m = b->getMetadata(&st);
             b->release();
@@ -227,7 +230,7 @@ void Statement::bind(Transaction* tr, const QVector<QVariant>& values)
         switch (s.type) {
         case SQL_VARYING:
         case SQL_TEXT: {
-            QByteArray bytes = s.subType == -1 && v.typeId() == QMetaType::QByteArray ? v.toByteArray() : v.toString().toUtf8();
+            QByteArray& bytes = text[i];
             if (unsigned(bytes.size()) > s.length)
                 bytes.truncate(int(s.length)); // only octets reach here; the engine reports the rest
             if (s.type == SQL_VARYING) {
