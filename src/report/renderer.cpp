@@ -140,8 +140,9 @@ public:
 
     QVariant aggregate(const Node& n) override
     {
+        // An unbound source aggregates like an empty one.
         if (n.slot < 0)
-            return {};
+            return n.id == Node::Sum || n.id == Node::Count ? QVariant(0) : QVariant();
         Slot& s = slots_[size_t(n.slot)];
         const bool countRows = n.id == Node::Count && n.args[0].kind == Node::Variable;
         const int saved = s.row;
@@ -779,12 +780,16 @@ private:
             Op op;
             op.item = &it;
             op.rect = QRectF(left + it.x, y + it.y, it.width, it.height);
+            // Cells that reach the band's bottom follow it down, so table rules stay unbroken.
+            if (grow > 0 && it.type != ItemType::Picture && it.type != ItemType::Barcode
+                && it.y + it.height >= cb.band->height - 0.01)
+                op.rect.setHeight(it.height + grow);
             switch (it.type) {
             case ItemType::Text:
                 op.kind = Op::Text;
                 op.text = texts[i];
                 if (it.canGrow && grow > 0)
-                    op.rect.setHeight(std::max(it.height, measureTextHeight(it, op.text, it.width)));
+                    op.rect.setHeight(std::max(op.rect.height(), measureTextHeight(it, op.text, it.width)));
                 if (op.text.isEmpty() && !it.frame && !it.fill.isValid())
                     continue;
                 break;

@@ -105,7 +105,7 @@ void TstExpressions::text_data()
     QTest::newRow("count values") << "[COUNT(R2.TUTAR)]" << "" << false << 2 << "3";
     QTest::newRow("min max") << "[MIN(R2.TUTAR)]/[MAX(R2.TUTAR)]" << "n1" << false << 2 << "-0,5/20,5";
     QTest::newRow("avg") << "[AVG(R2.TUTAR)]" << "n2" << false << 2 << "10,00";
-    QTest::newRow("sum of unbound is empty") << "[SUM(R9.X)]" << "" << false << 2 << "";
+    QTest::newRow("unbound source sums to zero") << "[SUM(R9.X)]/[COUNT(R9)]/[MAX(R9.X)]" << "" << false << 2 << "0/0/";
     QTest::newRow("arithmetic") << "[R1.TUTAR * 2 - 0.5]" << "money" << false << 2 << "2.468,50";
     QTest::newRow("division by zero") << "[R1.TUTAR / 0]" << "" << false << 2 << "";
     QTest::newRow("string concat") << "[R1.KOD + '-' + 'A']" << "" << false << 2 << "0042-A";
