@@ -782,7 +782,7 @@ private:
             op.rect = QRectF(left + it.x, y + it.y, it.width, it.height);
             // Cells that reach the band's bottom follow it down, so table rules stay unbroken.
             if (grow > 0 && it.type != ItemType::Picture && it.type != ItemType::Barcode
-                && it.y + it.height >= cb.band->height - 0.01)
+                && !(it.type == ItemType::Line && it.width != 0) && it.y + it.height >= cb.band->height - 0.01)
                 op.rect.setHeight(it.height + grow);
             switch (it.type) {
             case ItemType::Text:
