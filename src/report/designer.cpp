@@ -115,7 +115,11 @@ Designer::Designer(QWidget* parent) : QDialog(parent)
     buildUi();
 }
 
-Designer::~Designer() = default;
+Designer::~Designer()
+{
+    // The stack outlives this object's own part of destruction and signals on the way out.
+    undo_->disconnect(this);
+}
 
 void Designer::buildUi()
 {
