@@ -210,6 +210,7 @@ void Designer::buildUi()
     panel_ = new QWidget(this);
     panelHost_ = new QVBoxLayout(panel_);
     panelHost_->setContentsMargins(0, 0, 0, 0);
+    panelHost_->addStretch(1);
     auto* panelScroll = new QScrollArea(this);
     panelScroll->setWidget(panel_);
     panelScroll->setWidgetResizable(true);
@@ -225,6 +226,8 @@ void Designer::buildUi()
     split->addWidget(side);
     split->setStretchFactor(0, 4);
     split->setStretchFactor(1, 1);
+    split->setSizes({900, 380});
+    side->setSizes({560, 260});
 
     status_ = new QLabel(this);
     status_->setObjectName(QStringLiteral("lb_durum"));
@@ -533,12 +536,12 @@ void Designer::rebuildPanel()
     QWidget* old = panelHost_->count() ? panelHost_->itemAt(0)->widget() : nullptr;
     if (old) {
         panelHost_->removeWidget(old);
+        old->hide();
         old->deleteLater();
     }
     auto* host = new QWidget(panel_);
     auto* form = new QFormLayout(host);
-    panelHost_->addWidget(host);
-    panelHost_->addStretch(0);
+    panelHost_->insertWidget(0, host);
 
     // Every editor writes through one of these, so a change is one undo step.
     const int bandIndex = sel_.band, itemIndex = sel_.item;
@@ -1104,9 +1107,9 @@ void DesignCanvas::mouseReleaseEvent(QMouseEvent* e)
             sel = {target, int(page.bands[target].items.size()) - 1};
         }
     }
-    const Template current = after;
-    d_->restoreState(before_, d_->selection().band == sel.band ? d_->selection() : d_->selection());
-    d_->commit(current, kind == BandHeight ? QStringLiteral("Bant yüksekliği") : QStringLiteral("Taşı"), sel);
+    // Back to the state before the drag, then one undoable step to where it ended.
+    d_->restoreState(before_, d_->selection());
+    d_->commit(after, kind == BandHeight ? QStringLiteral("Bant yüksekliği") : QStringLiteral("Taşı"), sel);
 }
 
 void DesignCanvas::mouseDoubleClickEvent(QMouseEvent* e)

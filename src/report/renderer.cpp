@@ -527,8 +527,6 @@ private:
 
     void newPage()
     {
-        const double savedLimitGuard = y_;
-        (void)savedLimitGuard;
         finishPage();
         startPage(false);
     }
