@@ -58,6 +58,7 @@ PreviewDialog::PreviewDialog(Document document, QWidget* parent) : QDialog(paren
     setWindowTitle(doc_.title().isEmpty() ? QStringLiteral("Önizleme")
                                           : QStringLiteral("Önizleme - %1").arg(doc_.title()));
     setModal(true);
+    onError_ = [this](const QString& text) { QMessageBox::warning(this, QStringLiteral("Uyarı"), text); };
 
     auto* bar = new QHBoxLayout;
     const auto tool = [this, bar](const char* name, const QString& text, const QString& tip) {
@@ -200,7 +201,7 @@ void PreviewDialog::printWithDialog()
         return;
     QString error;
     if (!doc_.print(printer, &error))
-        QMessageBox::warning(this, QStringLiteral("Uyarı"), error);
+        onError_(error);
 }
 
 void PreviewDialog::exportWithDialog()
@@ -212,7 +213,7 @@ void PreviewDialog::exportWithDialog()
         return;
     QString error;
     if (!doc_.writePdf(path, &error))
-        QMessageBox::warning(this, QStringLiteral("Uyarı"), error);
+        onError_(error);
 }
 
 } // namespace report

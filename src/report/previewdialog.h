@@ -2,6 +2,7 @@
 #include "report/document.h"
 
 #include <QDialog>
+#include <functional>
 
 class QComboBox;
 class QLabel;
@@ -24,6 +25,10 @@ public:
     void setZoom(double zoom);
     const Document& document() const { return doc_; }
 
+    // Where print and export failures go; by default a warning box. The program's
+    // message service plugs in here.
+    void setErrorHandler(std::function<void(const QString&)> handler) { onError_ = std::move(handler); }
+
     // Without a dialog, for tests and scripted use.
     bool exportPdf(const QString& path, QString* error = nullptr) const;
 
@@ -39,6 +44,7 @@ private:
     void applyZoomChoice(int index);
 
     Document doc_;
+    std::function<void(const QString&)> onError_;
     int page_ = 0;
     double zoom_ = 1.0;
     PageView* view_ = nullptr;

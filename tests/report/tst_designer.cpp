@@ -184,15 +184,14 @@ void TstDesigner::propertyPanelEditsText()
 
 void TstDesigner::fieldListOffersBoundSources()
 {
-    Engine e;
-    QVERIFY(e.load(path_));
-    e.bind("R1", MemorySource::fromMaps({{{"UNVANI", "x"}, {"VERGI_NO", "1"}}}));
+    Template t;
+    QVERIFY(t.load(path_, nullptr));
     Designer d;
     SourceRegistry reg;
     reg.bind("R1", MemorySource::fromMaps({{{"UNVANI", "x"}, {"VERGI_NO", "1"}}}));
     d.setSources(reg);
     d.setVariableNames({"Fatura_Yazi"});
-    d.setTemplate(e.reportTemplate(), path_);
+    d.setTemplate(t, path_);
     QStringList offered;
     for (QTreeWidgetItemIterator it(d.fieldTree()); *it; ++it)
         if (!(*it)->data(0, Qt::UserRole).toString().isEmpty())
@@ -244,8 +243,9 @@ void TstDesigner::previewPagesAndExport()
     QCOMPARE(preview.currentPage(), 2);
     QTest::keyClick(&preview, Qt::Key_PageUp);
     QCOMPARE(preview.currentPage(), 1);
-    const QImage img = preview.document().pageImage(1, 50);
-    QVERIFY(!img.isNull());
+    // Pictures and images of a page carry its drawing, for windows that show pages themselves.
+    QVERIFY(!preview.document().pageImage(1, 50).isNull());
+    QVERIFY(preview.document().pagePicture(1).size() > 0);
     const QString pdf = tmp_.filePath("onizleme.pdf");
     QVERIFY(preview.exportPdf(pdf));
     QVERIFY(QFileInfo(pdf).size() > 1000);
