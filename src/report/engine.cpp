@@ -78,6 +78,8 @@ bool Engine::preview(QWidget* parent)
     if (!doc)
         return false;
     PreviewDialog dialog(std::move(*doc), parent);
+    if (previewErrors_)
+        dialog.setErrorHandler(previewErrors_);
     dialog.exec();
     return true;
 }

@@ -50,6 +50,9 @@ public:
     // file, which saving then creates).
     bool design(QWidget* parent = nullptr);
 
+    // Print and export failures inside the preview window go here (default: a warning box).
+    void setPreviewErrorHandler(std::function<void(const QString&)> handler) { previewErrors_ = std::move(handler); }
+
     QString lastError() const { return error_; }
     // Expressions that did not parse in the last render; they print empty.
     QStringList warnings() const { return warnings_; }
@@ -69,6 +72,7 @@ private:
     bool loaded_ = false;
     QString error_;
     QStringList warnings_;
+    std::function<void(const QString&)> previewErrors_;
 };
 
 } // namespace report
