@@ -1,0 +1,18 @@
+#pragma once
+#include <QByteArrayList>
+#include <QIODevice>
+#include <QString>
+
+// The OLE2 compound file ("structured storage", version 3, 512-byte sectors) that an
+// Excel 97-2003 workbook lives in, holding a single stream.
+namespace sheet::cfb {
+
+// Version 3 files cannot address streams past 2 GB.
+constexpr qint64 MaxStreamSize = 0x7FFFFFFF;
+
+// Writes a compound file whose only stream, `name`, is the concatenation of `parts`.
+// Streams under 4096 bytes go into the mini stream, as readers expect of them.
+// false and a reason on a write error or a stream over MaxStreamSize.
+bool write(QIODevice& out, const QString& name, const QByteArrayList& parts, QString* reason);
+
+} // namespace sheet::cfb
