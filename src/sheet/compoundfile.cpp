@@ -55,27 +55,20 @@ void directoryEntry(QByteArray& b, const QString& name, EntryType type, quint32 
     Q_ASSERT(b.size() - at == 128);
 }
 
-bool put(QIODevice& out, const QByteArray& data, QString* reason)
+bool put(QIODevice& out, const QByteArray& data)
 {
-    if (out.write(data) == data.size())
-        return true;
-    if (reason)
-        *reason = out.errorString();
-    return false;
+    return out.write(data) == data.size();
 }
 
 } // namespace
 
-bool write(QIODevice& out, const QString& name, const QByteArrayList& parts, QString* reason)
+Result write(QIODevice& out, const QString& name, const QByteArrayList& parts)
 {
     quint64 size = 0;
     for (const QByteArray& p : parts)
         size += quint64(p.size());
-    if (size > quint64(MaxStreamSize)) {
-        if (reason)
-            *reason = QStringLiteral("Dosya 2 GB sınırını aşıyor.");
-        return false;
-    }
+    if (size > quint64(MaxStreamSize))
+        return Result::TooLarge;
 
     const bool mini = size < MiniCutoff;
     const quint32 miniSectors = mini ? ceilDiv(size, MiniSectorSize) : 0;
@@ -130,16 +123,16 @@ bool write(QIODevice& out, const QString& name, const QByteArrayList& parts, QSt
     for (quint32 i = 0; i < HeaderDifatSlots; ++i)
         u32(header, i < fatSectors ? fatStart + i : FreeSect);
     Q_ASSERT(header.size() == qsizetype(SectorSize));
-    if (!put(out, header, reason))
-        return false;
+    if (!put(out, header))
+        return Result::WriteFailed;
 
     for (const QByteArray& p : parts) {
-        if (!put(out, p, reason))
-            return false;
+        if (!put(out, p))
+            return Result::WriteFailed;
     }
     const quint64 pad = quint64(dataSectors) * SectorSize - size;
-    if (!put(out, QByteArray(qsizetype(pad), '\0'), reason))
-        return false;
+    if (!put(out, QByteArray(qsizetype(pad), '\0')))
+        return Result::WriteFailed;
 
     if (miniFatSectors) {
         std::vector<quint32> miniFat(size_t(miniFatSectors) * IdsPerSector, FreeSect);
@@ -147,8 +140,8 @@ bool write(QIODevice& out, const QString& name, const QByteArrayList& parts, QSt
         QByteArray b;
         for (quint32 id : miniFat)
             u32(b, id);
-        if (!put(out, b, reason))
-            return false;
+        if (!put(out, b))
+            return Result::WriteFailed;
     }
 
     QByteArray dir;
@@ -157,15 +150,15 @@ bool write(QIODevice& out, const QString& name, const QByteArrayList& parts, QSt
     directoryEntry(dir, name, Stream, NoStream, 0, size);
     directoryEntry(dir, QString(), Empty, NoStream, 0, 0);
     directoryEntry(dir, QString(), Empty, NoStream, 0, 0);
-    if (!put(out, dir, reason))
-        return false;
+    if (!put(out, dir))
+        return Result::WriteFailed;
 
     QByteArray b;
     b.reserve(qsizetype(fat.size()) * 4);
     for (quint32 id : fat)
         u32(b, id);
-    if (!put(out, b, reason))
-        return false;
+    if (!put(out, b))
+        return Result::WriteFailed;
 
     b.clear();
     for (quint32 s = 0; s < difatSectors; ++s) {
@@ -175,7 +168,7 @@ bool write(QIODevice& out, const QString& name, const QByteArrayList& parts, QSt
         }
         u32(b, s + 1 < difatSectors ? difatStart + s + 1 : EndOfChain);
     }
-    return put(out, b, reason);
+    return put(out, b) ? Result::Ok : Result::WriteFailed;
 }
 
 } // namespace sheet::cfb

@@ -10,9 +10,11 @@ namespace sheet::cfb {
 // Version 3 files cannot address streams past 2 GB.
 constexpr qint64 MaxStreamSize = 0x7FFFFFFF;
 
+enum class Result { Ok, TooLarge, WriteFailed };
+
 // Writes a compound file whose only stream, `name`, is the concatenation of `parts`.
 // Streams under 4096 bytes go into the mini stream, as readers expect of them.
-// false and a reason on a write error or a stream over MaxStreamSize.
-bool write(QIODevice& out, const QString& name, const QByteArrayList& parts, QString* reason);
+// On WriteFailed the device's error tells why.
+Result write(QIODevice& out, const QString& name, const QByteArrayList& parts);
 
 } // namespace sheet::cfb

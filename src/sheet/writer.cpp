@@ -129,7 +129,24 @@ bool Writer::fail(const QString& reason)
     return false;
 }
 
-QString Writer::whyNotCreated(const QString& path, const QString& systemText)
+QString Writer::fileError(const QFileDevice& f)
+{
+    const QString system = f.errorString();
+    switch (f.error()) {
+    case QFileDevice::OpenError:
+    case QFileDevice::PermissionsError:
+        return QStringLiteral("Dosya oluşturulamadı (%1).").arg(system);
+    case QFileDevice::WriteError:
+    case QFileDevice::ResourceError:
+        return QStringLiteral("Yazma hatası; disk dolmuş olabilir (%1).").arg(system);
+    case QFileDevice::RenameError:
+        return QStringLiteral("Yazılan dosya yerine konamadı (%1).").arg(system);
+    default:
+        return system;
+    }
+}
+
+QString Writer::whyNotCreated(const QString& path, const QString& fallback)
 {
     const QFileInfo target(path);
     const QFileInfo dir(target.absolutePath());
@@ -142,7 +159,7 @@ QString Writer::whyNotCreated(const QString& path, const QString& systemText)
         return QStringLiteral("Bu adda bir klasör var.");
     if (!dir.isWritable())
         return QStringLiteral("Klasöre yazma izni yok: %1").arg(dirName);
-    return systemText;
+    return fallback;
 }
 
 bool Writer::startSheet()

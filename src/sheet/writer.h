@@ -1,4 +1,5 @@
 #pragma once
+#include <QFileDevice>
 #include <QList>
 #include <QString>
 #include <QVariant>
@@ -66,9 +67,11 @@ protected:
     const QString& path() const { return m_path; }
     // Sets "Dosya yazılamadı: <path>\r\n<reason>" and returns false.
     bool fail(const QString& reason);
-    // The reason a file could not be created at path, in Turkish where it can be told;
-    // otherwise systemText.
-    static QString whyNotCreated(const QString& path, const QString& systemText);
+    // The reason a file could not be created at path, told from the folder where it
+    // can be; otherwise fallback.
+    static QString whyNotCreated(const QString& path, const QString& fallback);
+    // What went wrong on f, in Turkish with the system's own words in brackets.
+    static QString fileError(const QFileDevice& f);
 
 private:
     bool startSheet();

@@ -498,7 +498,7 @@ bool XlsWriter::openTarget(const QString& path)
     d = std::make_unique<Private>();
     d->file = std::make_unique<QSaveFile>(path);
     if (!d->file->open(QIODevice::WriteOnly)) {
-        const QString reason = whyNotCreated(path, d->file->errorString());
+        const QString reason = whyNotCreated(path, fileError(*d->file));
         d.reset();
         return fail(reason);
     }
@@ -592,11 +592,16 @@ bool XlsWriter::commitTarget()
     }
     parts[0] = head;
 
-    QString reason;
-    if (!cfb::write(*d->file, QStringLiteral("Workbook"), parts, &reason))
-        return fail(reason);
+    switch (cfb::write(*d->file, QStringLiteral("Workbook"), parts)) {
+    case cfb::Result::Ok:
+        break;
+    case cfb::Result::TooLarge:
+        return fail(QStringLiteral("Tablo bir Excel 97-2003 dosyası için çok büyük (en çok 2 GB); .xlsx olarak kaydedin."));
+    case cfb::Result::WriteFailed:
+        return fail(fileError(*d->file));
+    }
     if (!d->file->commit())
-        return fail(whyNotCreated(path(), d->file->errorString()));
+        return fail(fileError(*d->file));
     d.reset();
     return true;
 }

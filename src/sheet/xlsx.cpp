@@ -71,7 +71,7 @@ bool XlsxWriter::openTarget(const QString& path)
     d = std::make_unique<Private>();
     d->file = std::make_unique<QSaveFile>(path);
     if (!d->file->open(QIODevice::WriteOnly)) {
-        const QString reason = whyNotCreated(path, d->file->errorString());
+        const QString reason = whyNotCreated(path, fileError(*d->file));
         d.reset();
         return fail(reason);
     }
@@ -171,10 +171,10 @@ bool XlsxWriter::commitTarget()
         if (chunk.isEmpty() && built.error() != QFileDevice::NoError)
             return fail(libraryError(LXW_ERROR_READING_TMPFILE));
         if (d->file->write(chunk) != chunk.size())
-            return fail(whyNotCreated(path(), d->file->errorString()));
+            return fail(fileError(*d->file));
     }
     if (!d->file->commit())
-        return fail(whyNotCreated(path(), d->file->errorString()));
+        return fail(fileError(*d->file));
     d.reset();
     return true;
 }
