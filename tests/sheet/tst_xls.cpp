@@ -2,10 +2,10 @@
 #include "sheet/writer.h"
 #include "sheet/xls.h"
 #include "sheet/xlsreader.h"
+#include "cfbcheck.h"
 
 #include <QtTest>
 #include <cmath>
-#include <freexl.h>
 #include <limits>
 
 using namespace sheet;
@@ -19,6 +19,22 @@ quint32 headerField(const QString& path, int offset)
         return 0;
     const QByteArray b = f.read(4);
     return b.size() == 4 ? qFromLittleEndian<quint32>(b.constData()) : 0;
+}
+
+// Empty when the compound file holds together and its Workbook stream opens with a BOF.
+QString containerFault(const QString& path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return f.errorString();
+    const QByteArray file = f.readAll();
+    QByteArray stream;
+    const QString fault = cfbcheck::Walker(file).check(QStringLiteral("Workbook"), &stream);
+    if (!fault.isEmpty())
+        return fault;
+    if (!stream.startsWith(QByteArray("\x09\x08\x10\x00\x00\x06", 6)))
+        return QStringLiteral("the stream does not open with a BIFF8 BOF");
+    return {};
 }
 
 bool sameValue(const QVariant& actual, const QVariant& expected)
@@ -103,6 +119,8 @@ void TstXls::cellsReadBack_data()
     QTest::newRow("false") << QVariant(false) << QVariant(0.0);
 
     QTest::newRow("leap day") << QVariant(QDate(2024, 2, 29)) << QVariant(QDate(2024, 2, 29));
+    QTest::newRow("first day") << QVariant(QDate(1900, 1, 1)) << QVariant(QDate(1900, 1, 1));
+    QTest::newRow("last of february 1900") << QVariant(QDate(1900, 2, 28)) << QVariant(QDate(1900, 2, 28));
     QTest::newRow("first of march 1900") << QVariant(QDate(1900, 3, 1)) << QVariant(QDate(1900, 3, 1));
     QTest::newRow("after 2100's 28 February") << QVariant(QDate(2100, 3, 1)) << QVariant(QDate(2100, 3, 1));
     QTest::newRow("last date") << QVariant(QDate(9999, 12, 31)) << QVariant(QDate(9999, 12, 31));
@@ -155,6 +173,8 @@ void TstXls::sizesAcrossTheMiniStreamCutoff()
         QVERIFY2(w.finish(), qPrintable(w.errorString()));
 
         (headerField(path, MiniFatStartOffset) == EndOfChain ? sawRegular : sawMini) = true;
+        const QString fault = containerFault(path);
+        QVERIFY2(fault.isEmpty(), qPrintable(QStringLiteral("%1 satır: %2").arg(rows).arg(fault)));
         XlsReader r;
         QVERIFY2(r.open(path), qPrintable(QStringLiteral("%1 satır: %2").arg(rows).arg(r.errorString())));
         QCOMPARE(r.rowCount(), rows + 1);
@@ -167,7 +187,7 @@ void TstXls::sizesAcrossTheMiniStreamCutoff()
 }
 
 // Enough distinct texts that the string table runs over many CONTINUE records and the
-// stream needs more FAT sectors than the compound file header can list.
+// stream (about 25 MB) needs more FAT sectors than the compound file header can list.
 void TstXls::largeStringTable()
 {
     constexpr int Rows = 30000;
@@ -182,7 +202,7 @@ void TstXls::largeStringTable()
         case 3:
             return QStringLiteral("Depo 📦 %1").arg(row);
         default:
-            return QString(row % 300 + 1, QChar(u'a' + row % 26)) + QStringLiteral("ğ");
+            return QString(row % 600 + 1, QChar(u'a' + row % 26)) + QStringLiteral("ğ%1").arg(row);
         }
     };
 
@@ -196,6 +216,8 @@ void TstXls::largeStringTable()
         QVERIFY(w.addRow({text(r, 0), text(r, 1), text(r, 2), text(r, 3), text(r, 4)}));
     QVERIFY2(w.finish(), qPrintable(w.errorString()));
 
+    const QString fault = containerFault(path);
+    QVERIFY2(fault.isEmpty(), qPrintable(fault));
     XlsReader r;
     QVERIFY2(r.open(path), qPrintable(r.errorString()));
     QCOMPARE(r.sheetName(0), QStringLiteral("Ürünler"));
@@ -209,13 +231,9 @@ void TstXls::largeStringTable()
         }
     }
 
-    // Above 109 FAT sectors the rest are listed in DIFAT sectors.
-    const void* handle = nullptr;
-    QCOMPARE(freexl_open(QFile::encodeName(path).constData(), &handle), FREEXL_OK);
-    unsigned int fatSectors = 0;
-    QCOMPARE(freexl_get_info(handle, FREEXL_CFBF_FAT_COUNT, &fatSectors), FREEXL_OK);
-    freexl_close(handle);
-    QVERIFY2(fatSectors > 109, qPrintable(QString::number(fatSectors)));
+    // Past 109 FAT sectors the rest are listed in DIFAT sectors; two of them make a chain.
+    constexpr int DifatCountOffset = 72;
+    QVERIFY2(headerField(path, DifatCountOffset) >= 2, qPrintable(QString::number(headerField(path, DifatCountOffset))));
 }
 
 void TstXls::rowsSpillIntoFurtherSheets_data()
@@ -244,6 +262,8 @@ void TstXls::rowsSpillIntoFurtherSheets()
         QVERIFY(w.addRow({i, i % 1000 == 0 ? QVariant(QStringLiteral("ş%1").arg(i)) : QVariant()}));
     QVERIFY2(w.finish(), qPrintable(w.errorString()));
 
+    const QString fault = containerFault(path);
+    QVERIFY2(fault.isEmpty(), qPrintable(fault));
     XlsReader r;
     QVERIFY2(r.open(path), qPrintable(r.errorString()));
     QCOMPARE(r.sheetCount(), sheets.size());
