@@ -245,10 +245,11 @@ struct XlsWriter::Private {
     QList<quint16> columnXf; // per column: the format of its numbers
     quint16 xfHeader = 0, xfDate = 0, xfDateTime = 0, xfTime = 0;
 
-    quint16 format(const QString& code)
+    quint16 format(QString code)
     {
         if (code.isEmpty())
             return 0;
+        code.truncate(255); // Excel's longest format code
         qsizetype i = formats.indexOf(code);
         if (i < 0) {
             i = formats.size();
