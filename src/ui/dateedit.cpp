@@ -47,7 +47,6 @@ DateEdit::DateEdit(QWidget* parent)
     QAction* pick = addAction(style()->standardIcon(QStyle::SP_ArrowDown), QLineEdit::TrailingPosition);
     pick->setToolTip(QStringLiteral("Takvim"));
     connect(pick, &QAction::triggered, this, &DateEdit::showCalendar);
-    connect(this, &QLineEdit::textEdited, this, &DateEdit::onTextEdited);
     const int width = fontMetrics().horizontalAdvance(QStringLiteral("00.00.00000")) + 40;
     setMinimumWidth(width);
 }
@@ -94,7 +93,7 @@ void DateEdit::showDate()
         setText(text);
 }
 
-void DateEdit::onTextEdited()
+void DateEdit::finishEditing()
 {
     QDate d;
     switch (parse(&d)) {
@@ -102,6 +101,7 @@ void DateEdit::onTextEdited()
     case Parse::Valid: commit(d); break;
     case Parse::Incomplete: break;
     }
+    showDate();
 }
 
 void DateEdit::keyPressEvent(QKeyEvent* event)
@@ -116,14 +116,14 @@ void DateEdit::keyPressEvent(QKeyEvent* event)
     }
     QLineEdit::keyPressEvent(event);
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
-        showDate();
+        finishEditing();
 }
 
 void DateEdit::focusOutEvent(QFocusEvent* event)
 {
     QLineEdit::focusOutEvent(event);
     if (event->reason() != Qt::PopupFocusReason)
-        showDate();
+        finishEditing();
 }
 
 void DateEdit::showCalendar()

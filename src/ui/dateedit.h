@@ -8,8 +8,9 @@ class QCalendarWidget;
 namespace ui {
 
 // A date box in dd.MM.yyyy that may be left empty (NULL in the database). Typing fills the
-// masked digits; a two-digit year means 20yy; text that is not a whole, valid date when the
-// user leaves the box falls back to the last good value. Alt+Down or F4 opens a calendar.
+// masked digits; the value changes when the user presses Enter or leaves the box: a two-digit
+// year means 20yy, an emptied box means NULL, and anything that is not a whole, valid date
+// brings back the value from before. Alt+Down or F4 opens a calendar.
 class DateEdit : public QLineEdit {
     Q_OBJECT
     Q_PROPERTY(QVariant value READ value WRITE setValue NOTIFY valueChanged USER true)
@@ -39,7 +40,7 @@ private:
     Parse parse(QDate* out) const;
     void commit(const QDate& date);
     void showDate();
-    void onTextEdited();
+    void finishEditing();
 
     QDate m_date;
     QCalendarWidget* m_calendar = nullptr;
