@@ -358,9 +358,11 @@ QLineEdit* FilterHeader::editor(int logical) const
 
 void FilterHeader::rebuild()
 {
-    while (m_editors.size() > count())
+    // count() is briefly negative while QHeaderView resets.
+    const int sections = qMax(0, count());
+    while (m_editors.size() > sections)
         delete m_editors.takeLast();
-    while (m_editors.size() < count()) {
+    while (m_editors.size() < sections) {
         const int logical = int(m_editors.size());
         auto* e = new QLineEdit(viewport());
         e->setProperty("filterColumn", logical);
@@ -970,55 +972,51 @@ void DataGrid::setSortingEnabled(bool on)
 
 void DataGrid::sortBy(const QString& field, Qt::SortOrder order)
 {
-    const int c = m_proxy->columnOfField(field);
-    if (c >= 0)
-        m_header->setSortIndicator(c, order);
+    const GridColumn* def = column(field);
+    if (!def || !def->sortable || !m_sorting)
+        return;
+    m_sortField = def->field;
+    m_sortOrder = order;
+    syncSortIndicator();
 }
 
 void DataGrid::clearSort()
 {
-    m_header->setSortIndicator(-1, Qt::AscendingOrder);
-    if (m_proxy->sortColumn() >= 0)
-        m_proxy->sort(-1);
-    m_sortColumn = -1;
+    m_sortField.clear();
+    syncSortIndicator();
 }
 
 QString DataGrid::sortField() const
 {
-    return m_proxy->fieldOf(m_proxy->sortColumn());
+    return m_sortField;
 }
 
 Qt::SortOrder DataGrid::sortOrder() const
 {
-    return m_proxy->sortOrder();
+    return m_sortOrder;
 }
 
 void DataGrid::onSortIndicatorChanged(int logical, Qt::SortOrder order)
 {
     if (m_applying)
         return;
-    if (logical < 0) {
-        m_sortColumn = -1;
-        m_proxy->sort(-1);
-        return;
-    }
     const GridColumn* def = m_proxy->definition(logical);
-    if (!m_sorting || !def || !def->sortable) {
-        const QSignalBlocker block(m_header);
-        m_header->setSortIndicator(m_sortColumn, m_sortOrder);
-        return;
+    if (logical < 0) {
+        m_sortField.clear();
+    } else if (m_sorting && def && def->sortable) {
+        m_sortField = def->field;
+        m_sortOrder = order;
     }
-    m_sortColumn = logical;
-    m_sortOrder = order;
-    m_proxy->sort(logical, order);
+    syncSortIndicator();
 }
 
 void DataGrid::syncSortIndicator()
 {
+    const int c = m_proxy->columnOfField(m_sortField);
+    if (m_proxy->sortColumn() != c || (c >= 0 && m_proxy->sortOrder() != m_sortOrder))
+        m_proxy->sort(c, m_sortOrder);
     const QSignalBlocker block(m_header);
-    m_sortColumn = m_proxy->sortColumn();
-    m_sortOrder = m_proxy->sortOrder();
-    m_header->setSortIndicator(m_sortColumn, m_sortOrder);
+    m_header->setSortIndicator(c, m_sortOrder);
 }
 
 // ---- filter row
@@ -1096,6 +1094,11 @@ void DataGrid::setIncrementalSearchEnabled(bool on)
 QString DataGrid::incrementalSearchField() const
 {
     return m_searchField;
+}
+
+QString DataGrid::incrementalSearchText() const
+{
+    return m_view->searchText();
 }
 
 bool DataGrid::locateByPrefix(const QString& field, const QString& text)

@@ -75,6 +75,8 @@ public:
     QString incrementalSearchField() const;
     // The same jump done from code; false (and no move) when no row starts with the text.
     bool locateByPrefix(const QString& field, const QString& text);
+    // What has been typed so far; empty after a cursor move.
+    QString incrementalSearchText() const;
 
     // Columns.
     void setColumnVisible(const QString& field, bool visible);
@@ -148,7 +150,8 @@ private:
     bool m_sorting = true;
     bool m_incrementalSearch = true;
     QString m_searchField;
-    int m_sortColumn = -1;
+    // By name, so the sort outlives a re-run query whose columns come back in another order.
+    QString m_sortField;
     Qt::SortOrder m_sortOrder = Qt::AscendingOrder;
 };
 
