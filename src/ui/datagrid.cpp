@@ -197,7 +197,9 @@ void GridProxy::setFilters(const QHash<int, QString>& texts)
     if (folded == m_filters)
         return;
     m_filters = folded;
-    invalidateFilter();
+    // One layout change instead of a removal per scattered run of rows: on long lists the
+    // view handles the many small removals far slower than a single relayout.
+    invalidate();
 }
 
 QString GridProxy::sourceText(int row, int column) const
@@ -228,12 +230,10 @@ void GridProxy::dropSortKeys(int firstRow, int lastRow, int firstColumn, int las
     if (m_keysColumn < firstColumn || m_keysColumn > lastColumn)
         return;
     for (int r = firstRow; r <= lastRow && r < int(m_keys.size()); ++r)
-        m_keys[r].reset();
+        m_keys[r] = SortValue();
 }
 
-// Collation keys are made once per row and column: comparing two keys is a memcmp, while
-// comparing two strings through the collator costs a full ICU run each time.
-const QCollatorSortKey& GridProxy::sortKey(int row, int column) const
+void GridProxy::prepareSortValues(int column) const
 {
     if (m_keysColumn != column) {
         m_keys.clear();
@@ -241,38 +241,62 @@ const QCollatorSortKey& GridProxy::sortKey(int row, int column) const
     }
     if (m_keys.size() != size_t(sourceModel()->rowCount()))
         m_keys.resize(sourceModel()->rowCount());
-    std::optional<QCollatorSortKey>& key = m_keys[row];
-    if (!key)
-        key = m_collator.sortKey(sourceText(row, column));
-    return *key;
 }
 
-bool GridProxy::lessThan(const QModelIndex& left, const QModelIndex& right) const
+const GridProxy::SortValue& GridProxy::sortValue(int row, int column) const
 {
-    const QVariant a = left.data(Qt::EditRole);
-    const QVariant b = right.data(Qt::EditRole);
-    if (a.isNull() || b.isNull())
-        return a.isNull() && !b.isNull();
-    const GridColumn* def = definition(left.column());
+    SortValue& v = m_keys[row];
+    if (v.ready)
+        return v;
+    v.ready = true;
+    const QVariant value = sourceModel()->index(row, column).data(Qt::EditRole);
+    const GridColumn* def = definition(column);
+    if (value.isNull() || !value.isValid()) {
+        v.null = true;
+        return v;
+    }
+    v.numeric = true;
     const ColumnFormat format = def && !def->lookup ? def->format : ColumnFormat::Plain;
     switch (format) {
     case ColumnFormat::Money:
     case ColumnFormat::Quantity:
-    case ColumnFormat::Int: return a.toDouble() < b.toDouble();
-    case ColumnFormat::Date: return a.toDate() < b.toDate();
-    case ColumnFormat::Time: return a.toTime() < b.toTime();
-    case ColumnFormat::DateTime: return a.toDateTime() < b.toDateTime();
+    case ColumnFormat::Int: v.number = value.toDouble(); return v;
+    case ColumnFormat::Date: v.number = double(value.toDate().toJulianDay()); return v;
+    case ColumnFormat::Time: v.number = value.toTime().msecsSinceStartOfDay(); return v;
+    case ColumnFormat::DateTime: v.number = double(value.toDateTime().toMSecsSinceEpoch()); return v;
     case ColumnFormat::Plain: break;
     }
     if (!(def && def->lookup)) {
-        if (isNumberType(a) && isNumberType(b))
-            return a.toDouble() < b.toDouble();
-        if (a.typeId() == QMetaType::QDate && b.typeId() == QMetaType::QDate)
-            return a.toDate() < b.toDate();
-        if (a.typeId() == QMetaType::QDateTime && b.typeId() == QMetaType::QDateTime)
-            return a.toDateTime() < b.toDateTime();
+        if (isNumberType(value)) {
+            v.number = value.toDouble();
+            return v;
+        }
+        if (value.typeId() == QMetaType::QDate) {
+            v.number = double(value.toDate().toJulianDay());
+            return v;
+        }
+        if (value.typeId() == QMetaType::QDateTime) {
+            v.number = double(value.toDateTime().toMSecsSinceEpoch());
+            return v;
+        }
     }
-    return sortKey(left.row(), left.column()).compare(sortKey(right.row(), right.column())) < 0;
+    v.numeric = false;
+    v.key = m_collator.sortKey(sourceText(row, column));
+    return v;
+}
+
+bool GridProxy::lessThan(const QModelIndex& left, const QModelIndex& right) const
+{
+    prepareSortValues(left.column());
+    const SortValue& a = sortValue(left.row(), left.column());
+    const SortValue& b = sortValue(right.row(), right.column());
+    if (a.null || b.null)
+        return a.null && !b.null;
+    if (a.numeric != b.numeric)
+        return a.numeric; // a column mixing numbers and text: numbers first
+    if (a.numeric)
+        return a.number < b.number;
+    return a.key->compare(*b.key) < 0;
 }
 
 QVariant GridProxy::data(const QModelIndex& index, int role) const

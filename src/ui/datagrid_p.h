@@ -58,8 +58,20 @@ protected:
     bool lessThan(const QModelIndex& left, const QModelIndex& right) const override;
 
 private:
+    // What a row sorts by in the sort column, made once per row: comparing two of these
+    // costs no model call and, for text, no collator run (the key compares like memcmp).
+    struct SortValue {
+        bool ready = false;
+        bool null = false;
+        bool numeric = false;
+        double number = 0;
+        std::optional<QCollatorSortKey> key;
+    };
+
     QString sourceText(int row, int column) const;
-    const QCollatorSortKey& sortKey(int row, int column) const;
+    // Sizes the cache for the column; sortValue() then never reallocates it.
+    void prepareSortValues(int column) const;
+    const SortValue& sortValue(int row, int column) const;
     void dropSortKeys() const;
     void dropSortKeys(int firstRow, int lastRow, int firstColumn, int lastColumn) const;
     void columnsRepaint(const std::function<bool(const GridColumn&)>& which);
@@ -72,7 +84,7 @@ private:
     QHash<int, QString> m_filters;
     bool m_readOnly = true;
     QCollator m_collator;
-    mutable std::vector<std::optional<QCollatorSortKey>> m_keys;
+    mutable std::vector<SortValue> m_keys;
     mutable int m_keysColumn = -1;
     QList<QMetaObject::Connection> m_formatConnections;
 };
