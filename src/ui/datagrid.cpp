@@ -500,17 +500,39 @@ void FooterBar::paintEvent(QPaintEvent*)
     QWidget* viewport = m_view->viewport();
     const int left = mapFromGlobal(viewport->mapToGlobal(QPoint(0, 0))).x();
     p.setClipRect(QRect(left, 0, viewport->width(), height()));
+
+    struct Cell {
+        QRect rect;
+        QString text;
+        Qt::Alignment alignment;
+    };
+    QList<Cell> cells;
     for (auto it = m_texts.cbegin(); it != m_texts.cend(); ++it) {
         const int c = it.key();
         if (c >= header->count() || header->isSectionHidden(c))
             continue;
-        const QRect cell(left + header->sectionViewportPosition(c), 2, header->sectionSize(c), height() - 4);
+        cells.append({QRect(left + header->sectionViewportPosition(c), 2, header->sectionSize(c), height() - 4),
+                      it.value(), m_alignment.value(c, Qt::AlignLeft)});
+    }
+    std::sort(cells.begin(), cells.end(), [](const Cell& a, const Cell& b) { return a.rect.x() < b.rect.x(); });
+    // A total wider than its column spills towards the neighbour rather than losing digits,
+    // up to the next cell that has a text of its own.
+    for (int i = 0; i < cells.size(); ++i) {
+        const Cell& cell = cells[i];
         p.setPen(palette().color(QPalette::Mid));
-        p.drawRect(cell.adjusted(1, 0, -2, -1));
+        p.drawRect(cell.rect.adjusted(1, 0, -2, -1));
+        QRect text = cell.rect.adjusted(5, 0, -6, 0);
+        const int need = fontMetrics().horizontalAdvance(cell.text) - text.width();
+        if (need > 0 && (cell.alignment & Qt::AlignRight)) {
+            const int bound = i > 0 ? cells[i - 1].rect.right() + 4 : left;
+            text.setLeft(qMax(bound, text.left() - need));
+        } else if (need > 0) {
+            const int bound = i + 1 < cells.size() ? cells[i + 1].rect.left() - 4 : left + viewport->width();
+            text.setRight(qMin(bound, text.right() + need));
+        }
         p.setPen(palette().color(QPalette::WindowText));
-        const QRect text = cell.adjusted(5, 0, -6, 0);
-        p.drawText(text, int(m_alignment.value(c, Qt::AlignLeft)) | Qt::AlignVCenter,
-                   fontMetrics().elidedText(it.value(), Qt::ElideRight, text.width()));
+        p.drawText(text, int(cell.alignment) | Qt::AlignVCenter,
+                   fontMetrics().elidedText(cell.text, Qt::ElideRight, text.width()));
     }
 }
 
@@ -627,7 +649,10 @@ DataGrid::DataGrid(QWidget* parent)
     m_view->setAlternatingRowColors(true);
     m_view->setWordWrap(false);
     m_view->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    // The grid sorts through its own handler (per-column sortable flags, sort kept by field);
+    // QTableView's switch would also hide the header's arrow, so it is put back.
     m_view->setSortingEnabled(false);
+    m_header->setSortIndicatorShown(true);
     // Fixed row heights keep the view fast on long lists: no row is ever measured.
     QHeaderView* rows = m_view->verticalHeader();
     rows->hide();
