@@ -290,8 +290,11 @@ void TstDataGrid::headerClicksCycleAndSkipUnsortable()
     };
     const QStringList sourceOrder = {"1", "2", "3", "4", "5", "6", "7", "8", "9"};
     click(1);
+    QVERIFY(header->isSortIndicatorShown());
+    QCOMPARE(header->sortIndicatorSection(), 1);
     click(1);
     QCOMPARE(m_grid->sortOrder(), Qt::DescendingOrder);
+    QCOMPARE(header->sortIndicatorOrder(), Qt::DescendingOrder);
     QCOMPARE(column(*m_grid, "ID").first(), QStringLiteral("1")); // Şeker last ascending, first descending
     click(1);
     QCOMPARE(m_grid->sortField(), QString());
