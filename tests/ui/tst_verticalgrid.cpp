@@ -1,6 +1,7 @@
 #include "ui/verticalgrid.h"
 
 #include <QApplication>
+#include <QLineEdit>
 #include <QStandardItemModel>
 #include <QTest>
 
