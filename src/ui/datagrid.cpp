@@ -778,6 +778,11 @@ QTableView* DataGrid::view() const
 
 void DataGrid::setColumns(const QList<GridColumn>& columns)
 {
+    // The proxy drops its filters with the old columns; the boxes must not claim otherwise.
+    for (int c = 0; c < m_header->count(); ++c) {
+        if (QLineEdit* e = m_header->editor(c))
+            e->clear();
+    }
     m_autoColumns = columns.isEmpty();
     m_proxy->setColumns(columns);
     m_state = designedState();
