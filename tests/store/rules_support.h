@@ -75,6 +75,15 @@ inline QString num(const QVariant& v)
     return s;
 }
 
+// The named columns of a row as "36 30.51 5.49".
+inline QString values(const QVariantMap& r, const QStringList& cols)
+{
+    QStringList out;
+    for (const QString& c : cols)
+        out << num(r.value(c));
+    return out.join(u' ');
+}
+
 inline QStringList select(Database* db, Transaction* tr, const QString& sql, const QVariantMap& params,
                           const std::function<QString(const Query&)>& fmt, bool sorted = true)
 {

@@ -285,14 +285,6 @@ QString lineTable(Belge b)
     }
 }
 
-QString values(const QVariantMap& r, const QStringList& cols)
-{
-    QStringList out;
-    for (const QString& c : cols)
-        out << num(r.value(c));
-    return out.join(u' ');
-}
-
 double balance(Database* db, Transaction* tr, int stok)
 {
     return Query::scalar(db, tr, "select coalesce(sum(giris - cikis), 0) from stok_hareket where stok_id = :S", {{"S", stok}})
