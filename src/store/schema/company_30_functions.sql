@@ -1,4 +1,4 @@
--- Database-side rules, part 1: the refusal exception, small helpers and the arithmetic of
+-- Company database rules: the refusal exception, small helpers and the arithmetic of
 -- one trade-document line. Everything that computes an amount or writes a movement row
 -- lives in the company_3x files; the windows only write documents.
 

@@ -1,4 +1,4 @@
--- Database-side rules, part 2: procedures that derive the ledger rows of a document or a
+-- Company database rules: procedures that derive the ledger rows of a document or a
 -- line, and the delivered quantity of an order line. Each one reads its source as it is
 -- now and makes the derived rows match it, so the triggers only have to say when.
 --

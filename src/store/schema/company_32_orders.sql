@@ -1,4 +1,4 @@
--- Database-side rules, part 3: orders. Amounts as on invoices; delivered and pending
+-- Company database rules: orders. Amounts as on invoices; delivered and pending
 -- quantities and the line and order states follow the invoice and dispatch lines that
 -- point at an order line.
 

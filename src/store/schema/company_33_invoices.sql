@@ -1,4 +1,4 @@
--- Database-side rules, part 4: invoices, receipts and quick sales (FATURA, FATURA_SATIR)
+-- Company database rules: invoices, receipts and quick sales (FATURA, FATURA_SATIR)
 -- and the payment rows of quick sales (KAPALI_FATURA).
 --
 -- Hot path: a quick-sale scan inserts or updates one line and re-reads the header. That

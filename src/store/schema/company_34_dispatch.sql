@@ -1,4 +1,4 @@
--- Database-side rules, part 5: dispatch notes (IRSALIYE, IRSALIYE_SATIR). Their lines move
+-- Company database rules: dispatch notes (IRSALIYE, IRSALIYE_SATIR). Their lines move
 -- stock; invoicing a note hands its invoice key to those rows and nothing else.
 
 SET TERM ^ ;

@@ -1,4 +1,4 @@
--- Database-side rules, part 6: stock, account and cash receipts and held sales.
+-- Company database rules: stock, account and cash receipts and held sales.
 --
 -- Stock receipt lines carry 0 where their header has no account, warehouse or direction
 -- (a transfer's lines have direction 0); those zeros are accepted, only negative keys and

@@ -1,4 +1,4 @@
--- Database-side rules, part 7: selectable procedures the reports read.
+-- Company database rules: selectable procedures the reports read.
 --   FTRKZ(method)             quick-sale lines with their cost by one of thirteen methods
 --   STOKENVANTER(kind, date)  stock on hand at a date, valued by one of eight prices
 --   AYLIKKDVDETAY             VAT per document and rate
