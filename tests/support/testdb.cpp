@@ -3,6 +3,10 @@
 #include "data/script.h"
 #include "store/dbbuilder.h"
 
+#include <QFile>
+
+#include <stdexcept>
+
 namespace testsupport {
 
 QString binDir() { return QStringLiteral(ROZUZA_BIN_DIR); }
@@ -11,7 +15,10 @@ ScratchDb::ScratchDb(const QString& script)
 {
     path = dir.filePath(QStringLiteral("T.FDB"));
     db = std::make_unique<data::Database>();
-    db->setDatabaseName(path);
+    data::ConnectParams p;
+    p.path = path;
+    p.forcedWrites = 0;
+    db->setParams(p);
     db->create();
     if (!script.isEmpty())
         data::runScript(db.get(), script);
@@ -19,10 +26,24 @@ ScratchDb::ScratchDb(const QString& script)
 
 QString schemaDir() { return QStringLiteral(ROZUZA_SOURCE_DIR "/src/store/schema"); }
 
+namespace {
+// Building from the SQL takes seconds; each test program builds each kind once and copies it.
+QString builtOnce(const QString& kind)
+{
+    static QTemporaryDir cache;
+    const QString path = cache.filePath(kind + QStringLiteral(".FDB"));
+    if (!QFile::exists(path))
+        store::buildDatabase(path, kind, schemaDir(), false);
+    return path;
+}
+} // namespace
+
 ScratchDb::ScratchDb(const QString& kind, bool)
 {
     path = dir.filePath(QStringLiteral("T.FDB"));
-    store::buildDatabase(path, kind, schemaDir());
+    if (!QFile::copy(builtOnce(kind), path))
+        throw std::runtime_error("cannot copy the scratch database");
+    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
     db = std::make_unique<data::Database>();
     db->setDatabaseName(path);
     db->open();
