@@ -28,11 +28,7 @@ bool digitsOnly(QStringView s)
     return true;
 }
 
-QTime nowToTheSecond()
-{
-    const QTime t = QTime::currentTime();
-    return QTime(t.hour(), t.minute(), t.second());
-}
+QTime toTheSecond(const QTime& t) { return QTime(t.hour(), t.minute(), t.second()); }
 
 const char* kProductColumns = "select id, barkod, stok_adi, hizli_satis_fiyat, fiyat_1, fiyat_2, fiyat_3, satis_fiyat "
                               "from stok where ";
@@ -106,6 +102,7 @@ void Savepoint::release()
 QuickSale::QuickSale(TFrm_DataModule* dm)
     : m_dm(dm)
     , m_wait(defaultRetryWait())
+    , m_clock([] { return QDateTime::currentDateTime(); })
 {
     // Prepared once and reused for every scan.
     m_byBarkod = std::make_unique<data::Query>(dm->IBDatabase, dm->Tr_Edit,
@@ -135,8 +132,11 @@ QString proposeDocumentNumber(TFrm_DataModule* dm, int sayac)
     const QString column = fisno::column(fisno::Sayac(sayac));
     const fisno::Proposal p = fisno::propose(t->value(column));
     if (p.seed) {
+        // Committed at once: a first value left pending would lock the settings row, and with
+        // it every other till's payment, for as long as this sale stays open.
         t->setValue(column, *p.seed);
         t->post();
+        dm->Tr_Edit1->commit();
     }
     return p.number;
 }
@@ -171,8 +171,9 @@ void QuickSale::start(int tipi, bool withEvrakNo)
     h->setValue(QStringLiteral("GIRIS_CIKIS"), iade ? codes::GirisCikis::Giris : codes::GirisCikis::Cikis);
     h->setValue(QStringLiteral("ISLEM_YERI"), codes::IslemYeri::HizliSatis);
     h->setValue(QStringLiteral("TIPI"), tipi);
-    h->setValue(QStringLiteral("TARIH"), QDate::currentDate());
-    h->setValue(QStringLiteral("SAAT"), nowToTheSecond());
+    const QDateTime now = m_clock();
+    h->setValue(QStringLiteral("TARIH"), now.date());
+    h->setValue(QStringLiteral("SAAT"), toTheSecond(now.time()));
     h->setValue(QStringLiteral("CARI_ID"), m_dm->Tbl_Tanimlar->value(QStringLiteral("HIZLI_SATIS_CARI")));
     h->setValue(QStringLiteral("KULLANICI"), m_user);
     h->setValue(QStringLiteral("FIS_NO"), proposeDocumentNumber(m_dm, int(fisno::Sayac::HizliSatis)));
@@ -459,7 +460,7 @@ void QuickSale::hold()
             if (!b->isOpen())
                 b->open();
             b->append();
-            b->setValue(QStringLiteral("TARIH"), QDateTime::currentDateTime());
+            b->setValue(QStringLiteral("TARIH"), m_clock());
             for (auto it = head.cbegin(); it != head.cend(); ++it)
                 b->setValue(it.key(), it.value());
             b->post();
@@ -594,8 +595,9 @@ QString QuickSale::pay(const QList<PaymentPart>& parts)
     try {
         fisNo = takeReceiptNumber(db, tr, m_wait);
         // The sale belongs to the moment it is paid, not the one it was opened.
-        const QDate today = QDate::currentDate();
-        const QTime now = nowToTheSecond();
+        const QDateTime clock = m_clock();
+        const QDate today = clock.date();
+        const QTime now = toTheSecond(clock.time());
         if (!fisNo.isEmpty())
             h->setValue(QStringLiteral("FIS_NO"), fisNo);
         else

@@ -1,4 +1,5 @@
 #pragma once
+#include <QDateTime>
 #include <QList>
 #include <QString>
 #include <QVariant>
@@ -42,8 +43,8 @@ RetryWait defaultRetryWait();
 QString takeReceiptNumber(data::Database* db, data::Transaction* tr, const RetryWait& wait = defaultRetryWait());
 
 // Stand-ins for the data module's Fis_No and its write-back: the proposed next number of a
-// counter (a NULL counter first gets its seed, posted in Tr_Edit1), and storing a used number
-// (committed at once, never moving a counter backwards).
+// counter (a NULL counter first gets its seed, committed in Tr_Edit1), and storing a used
+// number (committed at once, never moving a counter backwards).
 QString proposeDocumentNumber(TFrm_DataModule* dm, int sayac);
 void storeDocumentNumber(TFrm_DataModule* dm, int sayac, const QString& number);
 
@@ -78,6 +79,8 @@ public:
     void setUser(const QString& adiSoyadi) { m_user = adiSoyadi; }
     QString user() const { return m_user; }
     void setRetryWait(RetryWait wait) { m_wait = std::move(wait); }
+    // Where "now" comes from (the system clock unless a test sets the hour).
+    void setClock(std::function<QDateTime()> clock) { m_clock = std::move(clock); }
 
     // Writes a new header of kind 80 or 81 (codes, date, time, walk-in account, user,
     // proposed receipt number, and the next invoice number when asked) and leaves it current.
@@ -134,6 +137,7 @@ private:
     TFrm_DataModule* m_dm;
     QString m_user;
     RetryWait m_wait;
+    std::function<QDateTime()> m_clock;
     std::unique_ptr<data::Query> m_byBarkod, m_byId, m_layouts;
     QList<QVariant> m_claimed;    // held sales this open sale took over
     QList<QVariant> m_superseded; // claimed ones whose lines went into a new held sale

@@ -57,6 +57,7 @@ struct Fixture {
         o.adminUser = QStringLiteral("YONETICI");
         o.adminPassword = QStringLiteral("Şifre-1");
         o.schemaDir = testsupport::schemaDir();
+        o.forcedWrites = false;
         store::buildFolder(folder.path(), o);
         company = folder.filePath(QStringLiteral("work.fdb"));
         pristine = store::companyPath(folder.path(), QStringLiteral("DEMO"));
@@ -76,7 +77,7 @@ struct Fixture {
             reg.close();
         }
 
-        const QString bin = testsupport::binDir();
+        const QString bin = QStringLiteral(ROZUZA_SOURCE_DIR "/resources/runtime");
         copyTree(bin + QStringLiteral("/Rapor"), runtime.filePath(QStringLiteral("Rapor")));
         for (const char* f : {"hata.wav", "Resim_Yok.png"})
             QFile::copy(bin + u'/' + QString::fromLatin1(f), runtime.filePath(QString::fromLatin1(f)));
@@ -120,6 +121,18 @@ struct Fixture {
         db->setDatabaseName(company);
         db->open();
         return db;
+    }
+
+    // Changes every later fresh() company starts from (call with the company closed).
+    void executePristine(const QString& sql, const QVariantMap& params = {}) const
+    {
+        data::Database db;
+        db.setDatabaseName(pristine);
+        db.open();
+        data::Transaction t(&db);
+        data::Query::execute(&db, &t, sql, params);
+        t.commit();
+        db.close();
     }
 
     // A committed read through a connection of its own.

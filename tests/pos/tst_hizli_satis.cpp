@@ -397,7 +397,7 @@ void TestHizliSatis::cancellingKeepsTheReceiptNumber()
     QCOMPARE(header()->value("TIPI").toInt(), 80);
     QVERIFY(!header()->value("EVRAK_NO").isNull());
     QCOMPARE(f.scalar("select count(*) from fatura_satir").toInt(), 0);
-    QVERIFY(f.scalar("select hizli_satis_no from tanimlar").isNull());
+    QVERIFY(f.scalar("select hizli_satis_no from tanimlar").toString() != QLatin1String("000001")); // no number used up
 }
 
 void TestHizliSatis::closingLeavesNothing()
