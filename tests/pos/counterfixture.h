@@ -47,6 +47,9 @@ struct Fixture {
     QString pristine;
     QString company;
     std::unique_ptr<TFrm_DataModule_Firma> firma;
+    // A second till on the same company, made before the program's own module so that
+    // TFrm_DataModule::instance() stays the first till's.
+    std::unique_ptr<TFrm_DataModule> till2;
     std::unique_ptr<TFrm_DataModule> dm;
 
     // Call from initTestCase.
@@ -89,7 +92,15 @@ struct Fixture {
         firma->Tbl_Firmalar->open();
         firma->Tbl_Firmalar->locate(QStringLiteral("FIRMA_KODU"), QStringLiteral("DEMO"));
         login(QStringLiteral("YONETICI"));
+        till2 = std::make_unique<TFrm_DataModule>();
         dm = std::make_unique<TFrm_DataModule>();
+    }
+
+    TFrm_DataModule* secondTill()
+    {
+        if (!till2->IBDatabase->isOpen())
+            till2->openCompany({company, {}, {}, {}});
+        return till2.get();
     }
 
     void login(const QString& user)
@@ -102,6 +113,7 @@ struct Fixture {
     // Call from init: a company as the builder left it.
     void fresh()
     {
+        till2->IBDatabase->close();
         dm->IBDatabase->close();
         QFile::remove(company);
         QFile::copy(pristine, company);
