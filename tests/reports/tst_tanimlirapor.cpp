@@ -122,6 +122,8 @@ void TstTanimliRapor::printsTheQueueAsTheDatabaseHoldsIt()
     {
         data::Transaction tr(dm->IBDatabase);
         enqueue(&tr, "S001", 2, QStringLiteral("Raf 3"));
+        // a barcode with a right check digit, so a symbol prints (the demo's own do not have one)
+        data::Query::execute(dm->IBDatabase, &tr, "update stok set barkod = '8690000000081' where stok_kodu = 'S008'");
         tr.commit();
     }
     dm->Tbl_Barkod->open();
@@ -155,7 +157,7 @@ void TstTanimliRapor::printsTheQueueAsTheDatabaseHoldsIt()
     QVERIFY(text.contains(QStringLiteral("239,00 TL")));
     QVERIFY(text.contains(QStringLiteral("Raf 3")));
     QVERIFY(text.contains(QStringLiteral("Şarküteri")));
-    QVERIFY(text.contains(QStringLiteral("8690000000019"))); // the barcode's digits under the symbol
+    QVERIFY(QString(text).remove(u' ').contains(QStringLiteral("8690000000081"))); // the digits under the symbol
     QVERIFY(fx_.rp->engine().sources().isEmpty());
 }
 
