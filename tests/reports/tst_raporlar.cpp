@@ -3,10 +3,10 @@
 #include "fixture.h"
 #include "modal.h"
 
-#include "data/script.h"
 #include "data/transaction.h"
 #include "report/previewdialog.h"
 #include "reports/raporlar.h"
+#include "store/codes.h"
 #include "ui/messageservice.h"
 
 #include <QPushButton>
@@ -19,26 +19,20 @@ Q_DECLARE_METATYPE(TFrm_Raporlar::ReportWindow)
 
 namespace {
 
-// Fixture, not the procedure the program ships: month rows the test puts in a table of its
-// own, for the year of the date given and from that date's month on, with the output columns
-// the Kdv İcmal template prints.
-const char* kAylikKdvStandIn = R"(
-CREATE TABLE TEST_KDV_AY (YIL INTEGER, AY INTEGER, ALIS_MATRAH NUMERIC(18,2), ALIS_KDV NUMERIC(18,2),
-                          SATIS_MATRAH NUMERIC(18,2), SATIS_KDV NUMERIC(18,2));
-SET TERM ^ ;
-CREATE OR ALTER PROCEDURE AYLIKKDV (P_TARIH DATE)
-RETURNS (AY INTEGER, ALIS_MATRAH NUMERIC(18,2), ALIS_KDV NUMERIC(18,2), SATIS_MATRAH NUMERIC(18,2),
-         SATIS_KDV NUMERIC(18,2))
-AS
-BEGIN
-  FOR SELECT AY, ALIS_MATRAH, ALIS_KDV, SATIS_MATRAH, SATIS_KDV FROM TEST_KDV_AY
-       WHERE YIL = EXTRACT(YEAR FROM :P_TARIH) AND AY >= EXTRACT(MONTH FROM :P_TARIH)
-       ORDER BY AY
-        INTO :AY, :ALIS_MATRAH, :ALIS_KDV, :SATIS_MATRAH, :SATIS_KDV DO
-    SUSPEND;
-END^
-SET TERM ; ^
-)";
+// A one-line invoice of the demo's first product at 20 % VAT on top of the price; the
+// database works out its amounts.
+void invoice(TFrm_DataModule* dm, data::Transaction* tr, int tipi, const QDate& day, double quantity, double price)
+{
+    data::Database* db = dm->IBDatabase;
+    const int id = data::Query::scalar(db, tr, "select gen_id(gen_fatura_id, 1) from rdb$database").toInt();
+    data::Query::execute(db, tr,
+                         "insert into fatura (id, tipi, giris_cikis, tarih, saat, cari_id) values (:ID, :T, :G, :D, :S, 1)",
+                         {{"ID", id}, {"T", tipi}, {"G", tipi == codes::Tipi::AlisFatura ? 1 : 2}, {"D", day}, {"S", QTime(10, 0)}});
+    data::Query::execute(db, tr,
+                         "insert into fatura_satir (id, fatura_id, tipi, stok_id, depo_id, miktar, fiyat, kdv_durum, kdv_orani) "
+                         "values (gen_id(gen_fatura_satir_id, 1), :F, :T, (select min(id) from stok), 1, :M, :P, 1, 20)",
+                         {{"F", id}, {"T", tipi}, {"M", quantity}, {"P", price}});
+}
 
 using Opened = QList<std::pair<W, int>>;
 
@@ -67,7 +61,6 @@ private:
 void TstRaporlar::initTestCase()
 {
     fx_.open();
-    data::runScript(fx_.dm->IBDatabase, QString::fromUtf8(kAylikKdvStandIn));
 }
 
 void TstRaporlar::init()
@@ -250,13 +243,11 @@ void TstRaporlar::kdvIcmalPrintsTheMonths()
     const int year = QDate::currentDate().year();
     {
         data::Transaction tr(dm->IBDatabase);
-        const QString insert = "insert into test_kdv_ay values (:Y, :A, :AM, :AK, :SM, :SK)";
-        data::Query::execute(dm->IBDatabase, &tr, insert,
-                             {{"Y", year}, {"A", 1}, {"AM", 10000.00}, {"AK", 2000.00}, {"SM", 15000.00}, {"SK", 3000.00}});
-        data::Query::execute(dm->IBDatabase, &tr, insert,
-                             {{"Y", year}, {"A", 2}, {"AM", 1234.50}, {"AK", 246.90}, {"SM", 2500.00}, {"SK", 500.00}});
-        data::Query::execute(dm->IBDatabase, &tr, insert,
-                             {{"Y", year - 1}, {"A", 12}, {"AM", 777.00}, {"AK", 77.70}, {"SM", 888.00}, {"SK", 88.80}});
+        using namespace codes::Tipi;
+        invoice(dm, &tr, AlisFatura, QDate(year, 1, 10), 10, 100);     // 1,000 + 200
+        invoice(dm, &tr, SatisFatura, QDate(year, 1, 20), 5, 300);     // 1,500 + 300
+        invoice(dm, &tr, SatisFatura, QDate(year, 2, 5), 2, 617.25);   // 1,234.50 + 246.90
+        invoice(dm, &tr, AlisFatura, QDate(year - 1, 12, 30), 1, 777); // last year
         tr.commit();
     }
 
@@ -286,9 +277,9 @@ void TstRaporlar::kdvIcmalPrintsTheMonths()
         return QString();
     };
     // month, purchase base, purchase VAT, sales base, sales VAT, difference
-    QCOMPARE(lineOf("1"), QStringLiteral("1 10.000,00 2.000,00 15.000,00 3.000,00 1.000,00"));
-    QCOMPARE(lineOf("2"), QStringLiteral("2 1.234,50 246,90 2.500,00 500,00 253,10"));
-    QCOMPARE(lineOf("Toplam"), QStringLiteral("Toplam 11.234,50 2.246,90 17.500,00 3.500,00 1.253,10"));
+    QCOMPARE(lineOf("1"), QStringLiteral("1 1.000,00 200,00 1.500,00 300,00 100,00"));
+    QCOMPARE(lineOf("2"), QStringLiteral("2 0,00 0,00 1.234,50 246,90 246,90"));
+    QCOMPARE(lineOf("Toplam"), QStringLiteral("Toplam 1.000,00 200,00 2.734,50 546,90 346,90"));
     QVERIFY2(!text.contains(QStringLiteral("777,00")), "last year's months stay out");
     QVERIFY(fx_.rp->engine().sources().isEmpty());
 }
