@@ -24,12 +24,7 @@ struct ReportFixture {
     // Throws on failure; call from initTestCase inside a try or let QtTest report it.
     void open()
     {
-        store::BuildOptions o;
-        o.demo = true;
-        o.adminUser = QStringLiteral("YONETICI");
-        o.adminPassword = QStringLiteral("gizli");
-        o.schemaDir = schemaDir();
-        store::buildFolder(dir.path(), o);
+        testsupport::buildDemoFolder(dir.path(), QStringLiteral("YONETICI"), QStringLiteral("gizli"));
         firma = std::make_unique<TFrm_DataModule_Firma>();
         firma->openRegistry(dir.path());
         firma->Tbl_Firmalar->open();
