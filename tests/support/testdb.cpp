@@ -3,7 +3,9 @@
 #include "data/script.h"
 #include "store/dbbuilder.h"
 
+#include <QDir>
 #include <QFile>
+#include <QHash>
 
 #include <stdexcept>
 
@@ -37,6 +39,32 @@ QString builtOnce(const QString& kind)
     return path;
 }
 } // namespace
+
+void buildDemoFolder(const QString& dir, const QString& adminUser, const QString& adminPassword)
+{
+    static QTemporaryDir cache;
+    static QHash<QString, QString> built; // user+password -> folder
+    const QString key = adminUser + u'\n' + adminPassword;
+    if (!built.contains(key)) {
+        const QString folder = cache.filePath(QString::number(built.size()));
+        store::BuildOptions o;
+        o.demo = true;
+        o.adminUser = adminUser;
+        o.adminPassword = adminPassword;
+        o.schemaDir = schemaDir();
+        o.forcedWrites = false;
+        store::buildFolder(folder, o);
+        built.insert(key, folder);
+    }
+    const QString from = built.value(key);
+    QDir().mkpath(dir + QStringLiteral("/Bos_Data"));
+    for (const char* f : {"FIRMA.FDB", "Bos_Data/DATA.FDB", "DEMO.Fdb"}) {
+        const QString target = dir + u'/' + QLatin1String(f);
+        if (!QFile::copy(from + u'/' + QLatin1String(f), target))
+            throw std::runtime_error("cannot copy the demo folder");
+        QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner);
+    }
+}
 
 ScratchDb::ScratchDb(const QString& kind, bool)
 {
