@@ -183,9 +183,7 @@ void TFrm_Fatura_Baslik::bt_tamamClick()
             ui::MessageService::warning(QStringLiteral("Aynı Evrak Nolu Kayıt Mevcut !\r\nYeni Evrak No Oluşturuldu."), this);
             return;
         }
-        pos::SaleReport report(m_sale);
-        if (!report.preview(pos::SaleReport::Template::Invoice, this))
-            ui::MessageService::warning(report.lastError(), this);
+        pos::SaleReport(m_sale).preview(pos::SaleReport::Template::Invoice, this);
         if (h->value(QStringLiteral("YAZDIRILDI")).toString() == codes::False
             && ui::MessageService::question(QStringLiteral("Fatura Yazdırıldı mı?"), this)) {
             h->setValue(QStringLiteral("YAZDIRILDI"), QString(codes::True));

@@ -223,8 +223,8 @@ void PaymentWindow::bt_tamamClick()
     if (cb_yazdir->isChecked()) {
         SaleReport report(m_sale);
         report.setVariables(receiptVariables());
-        if (!report.print(SaleReport::Template::Receipt, false))
-            ui::MessageService::warning(QStringLiteral("Satış kaydedildi, fakat fiş yazdırılamadı.\n") + report.lastError(), this);
+        if (!report.print(SaleReport::Template::Receipt, this))
+            ui::MessageService::warning(QStringLiteral("Satış kaydedildi, fakat fiş yazdırılamadı. Fiş, fatura listesinden yeniden yazdırılabilir."), this);
     }
     guarded([this] { m_sale->start(codes::Tipi::HizliSatis, false); });
     accept();
@@ -235,8 +235,7 @@ void PaymentWindow::bt_fisClick()
     guarded([this] {
         SaleReport report(m_sale);
         report.setVariables(receiptVariables());
-        if (!report.preview(SaleReport::Template::Receipt, this))
-            ui::MessageService::warning(report.lastError(), this);
+        report.preview(SaleReport::Template::Receipt, this);
     });
 }
 
@@ -249,9 +248,7 @@ void PaymentWindow::bt_faturaClick()
 void PaymentWindow::bt_tasarla_faturaClick()
 {
     guarded([this] {
-        SaleReport report(m_sale);
-        if (!report.design(SaleReport::Template::Invoice, this))
-            ui::MessageService::warning(report.lastError(), this);
+        SaleReport(m_sale).design(SaleReport::Template::Invoice, this);
     });
 }
 
@@ -260,8 +257,7 @@ void PaymentWindow::bt_tasarla_fisClick()
     guarded([this] {
         SaleReport report(m_sale);
         report.setVariables(receiptVariables());
-        if (!report.design(SaleReport::Template::Receipt, this))
-            ui::MessageService::warning(report.lastError(), this);
+        report.design(SaleReport::Template::Receipt, this);
     });
 }
 

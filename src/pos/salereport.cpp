@@ -2,84 +2,66 @@
 
 #include "data/dataset.h"
 #include "pos/quicksale.h"
+#include "reports/datamodul_rapor.h"
 #include "store/datamodule.h"
-#include "store/datamodule_firma.h"
-#include "store/amountwords.h"
-#include "store/numberformat.h"
-#include "pos/runtime.h"
+#include "ui/messageservice.h"
 
 namespace pos {
 
-QStringList DataSetSource::fieldNames() const { return m_ds ? m_ds->fieldNames() : QStringList(); }
-
-int DataSetSource::rowCount() const { return m_ds && m_ds->isOpen() ? m_ds->rowCount() : 0; }
-
-QVariant DataSetSource::value(int row, int field) const { return m_ds ? m_ds->value(row, field) : QVariant(); }
-
-int DataSetSource::currentRow() const { return m_ds ? std::max(0, m_ds->currentRow()) : 0; }
-
-SaleReport::SaleReport(QuickSale* sale) : m_sale(sale) {}
-
-QString SaleReport::templatePath(Template t)
+QString SaleReport::templateName(Template t)
 {
-    return runtimeDir() + (t == Template::Receipt ? QStringLiteral("/Rapor/Satis_Fisi.fr3") : QStringLiteral("/Rapor/RpF3.fr3"));
+    return t == Template::Receipt ? QStringLiteral("Satis_Fisi.fr3") : QStringLiteral("RpF3.fr3");
 }
 
-bool SaleReport::prepare(Template t, bool withBalance)
+bool SaleReport::preview(Template t, QWidget* parent) { return run(Output::Preview, t, true, {}, parent); }
+
+// A receipt printed on completion leaves the balance out, as it always has.
+bool SaleReport::print(Template t, QWidget* parent) { return run(Output::Print, t, false, {}, parent); }
+
+bool SaleReport::design(Template t, QWidget* parent) { return run(Output::Design, t, true, {}, parent); }
+
+bool SaleReport::exportPdf(Template t, const QString& path, QWidget* parent) { return run(Output::Pdf, t, true, path, parent); }
+
+bool SaleReport::run(Output output, Template t, bool withBalance, const QString& path, QWidget* parent)
 {
+    TFrm_DataModule_Rapor* rp = TFrm_DataModule_Rapor::instance();
+    if (!rp) {
+        ui::MessageService::warning(QStringLiteral("Rapor modülü açık değil."), parent);
+        return false;
+    }
     TFrm_DataModule* dm = m_sale->dataModule();
     // Printouts see the figures the database holds now.
     m_sale->postPending();
     m_sale->refreshHeader();
     dm->Tbl_Fatura_Satir->refresh();
     m_sale->refreshVatSummary();
-
-    m_engine.setMoneyDecimals(store::NumberFormat::money()->decimals());
-    m_engine.setQuantityDecimals(store::NumberFormat::quantity()->decimals());
-    if (TFrm_DataModule_Firma* firma = TFrm_DataModule_Firma::instance(); firma && firma->Tbl_Firmalar->isOpen())
-        m_engine.bind(QStringLiteral("F1"), std::make_shared<DataSetSource>(firma->Tbl_Firmalar));
-    m_engine.bind(QStringLiteral("R1"), std::make_shared<DataSetSource>(dm->Tbl_Fatura));
-    m_engine.bind(QStringLiteral("R2"), std::make_shared<DataSetSource>(dm->Tbl_Fatura_Satir));
-    m_engine.bind(QStringLiteral("R3"), std::make_shared<DataSetSource>(dm->Tbl_Kdv_Toplam));
     if (!dm->Tbl_Bagli_Irsaliyeler->isOpen())
         dm->Tbl_Bagli_Irsaliyeler->open();
-    m_engine.bind(QStringLiteral("R4"), std::make_shared<DataSetSource>(dm->Tbl_Bagli_Irsaliyeler));
+    TFrm_DataModule_Rapor::Bindings sources{rp->company(),
+                                            {QStringLiteral("R1"), dm->Tbl_Fatura},
+                                            {QStringLiteral("R2"), dm->Tbl_Fatura_Satir},
+                                            {QStringLiteral("R3"), dm->Tbl_Kdv_Toplam},
+                                            {QStringLiteral("R4"), dm->Tbl_Bagli_Irsaliyeler}};
     if (withBalance) {
         data::DataSet* b = dm->Tbl_RBakiye;
         b->setSelectSql(QStringLiteral("select sum(borc-alacak)as bakiye from CARI_HAREKET where CARI_ID=:p1 "));
         b->setParam(QStringLiteral("P1"), dm->Tbl_Fatura->value(QStringLiteral("CARI_ID")));
         b->open();
-        m_engine.bind(QStringLiteral("R5"), std::make_shared<DataSetSource>(b));
+        sources.append({QStringLiteral("R5"), b});
     }
-    const QVariantMap vars = m_variables;
-    const double total = dm->Tbl_Fatura->value(QStringLiteral("GENEL_TOPLAM")).toDouble();
-    m_engine.setVariableNames({QStringLiteral("Fatura_Yazi"), QStringLiteral("Odeme_Sekli"), QStringLiteral("Alinan_Para"),
-                               QStringLiteral("Para_Ustu")});
-    m_engine.setVariableResolver([vars, total](const QString& name) -> QVariant {
-        if (name.compare(QLatin1String("Fatura_Yazi"), Qt::CaseInsensitive) == 0)
-            return amountwords::yazi(total);
-        for (auto it = vars.cbegin(); it != vars.cend(); ++it)
-            if (it.key().compare(name, Qt::CaseInsensitive) == 0)
-                return it.value();
-        return {};
-    });
-    return m_engine.load(templatePath(t));
-}
-
-bool SaleReport::preview(Template t, QWidget* parent, bool withBalance)
-{
-    return prepare(t, withBalance) && m_engine.preview(parent);
-}
-
-bool SaleReport::print(Template t, bool withBalance) { return prepare(t, withBalance) && m_engine.print(); }
-
-bool SaleReport::design(Template t, QWidget* parent) { return prepare(t, true) && m_engine.design(parent); }
-
-std::optional<report::Document> SaleReport::render(Template t, bool withBalance)
-{
-    if (!prepare(t, withBalance))
-        return std::nullopt;
-    return m_engine.render();
+    rp->setOutputVariables(m_variables);
+    const QString name = templateName(t);
+    switch (output) {
+    case Output::Preview:
+        return rp->preview(name, sources, parent);
+    case Output::Print:
+        return rp->print(name, sources, {}, parent);
+    case Output::Design:
+        return rp->design(name, sources, parent);
+    case Output::Pdf:
+        return rp->exportPdf(name, sources, path, parent);
+    }
+    return false;
 }
 
 } // namespace pos

@@ -1,57 +1,36 @@
 #pragma once
-#include "report/engine.h"
-
 #include <QString>
 #include <QVariantMap>
 
 class QWidget;
 
-namespace data {
-class DataSet;
-}
-
 namespace pos {
 
 class QuickSale;
 
-// A dataset as a report source, read live.
-class DataSetSource : public report::DataSource {
-public:
-    explicit DataSetSource(const data::DataSet* ds) : m_ds(ds) {}
-    QStringList fieldNames() const override;
-    int rowCount() const override;
-    QVariant value(int row, int field) const override;
-    int currentRow() const override;
-
-private:
-    const data::DataSet* m_ds;
-};
-
-// The printouts of the open sale: the receipt "Satis_Fisi.fr3" and the invoice "RpF3.fr3"
-// from "Rapor" beside the program, with F1 (company), R1 (header), R2 (lines), R3 (VAT
-// summary), R4 (linked dispatch notes) and R5 (account balance) bound.
+// The printouts of the open sale through the report data module: the receipt
+// "Satis_Fisi.fr3" and the invoice "RpF3.fr3", with F1 (company), R1 (header), R2 (lines),
+// R3 (VAT summary), R4 (linked dispatch notes) and, where asked, R5 (account balance).
+// Failures are shown by the report module; the calls answer whether the output happened.
 class SaleReport {
 public:
     enum class Template { Receipt, Invoice };
-    explicit SaleReport(QuickSale* sale);
+    explicit SaleReport(QuickSale* sale) : m_sale(sale) {}
 
-    static QString templatePath(Template t);
-    // Values the receipt asks for by name: Odeme_Sekli, Alinan_Para, Para_Ustu.
+    static QString templateName(Template t);
+    // The receipt's payment: Odeme_Sekli, Alinan_Para, Para_Ustu.
     void setVariables(const QVariantMap& values) { m_variables = values; }
 
-    bool preview(Template t, QWidget* parent, bool withBalance = true);
-    bool print(Template t, bool withBalance = false);
+    bool preview(Template t, QWidget* parent);
+    bool print(Template t, QWidget* parent);
     bool design(Template t, QWidget* parent);
-    // The laid-out pages, for pictures of a receipt.
-    std::optional<report::Document> render(Template t, bool withBalance = true);
-    QString lastError() const { return m_engine.lastError(); }
-    report::Engine& engine() { return m_engine; }
+    bool exportPdf(Template t, const QString& path, QWidget* parent = nullptr);
 
 private:
-    bool prepare(Template t, bool withBalance);
+    enum class Output { Preview, Print, Design, Pdf };
+    bool run(Output output, Template t, bool withBalance, const QString& path, QWidget* parent);
 
     QuickSale* m_sale;
-    report::Engine m_engine;
     QVariantMap m_variables;
 };
 

@@ -8,6 +8,7 @@
 #include "pos/hizli_satis.h"
 #include "pos/quicksale.h"
 #include "pos/runtime.h"
+#include "reports/datamodul_rapor.h"
 #include "store/datamodule.h"
 #include "store/datamodule_firma.h"
 #include "store/dbbuilder.h"
@@ -19,6 +20,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -51,6 +53,7 @@ struct Fixture {
     // TFrm_DataModule::instance() stays the first till's.
     std::unique_ptr<TFrm_DataModule> till2;
     std::unique_ptr<TFrm_DataModule> dm;
+    std::unique_ptr<TFrm_DataModule_Rapor> rp;
 
     // Call from initTestCase.
     void build()
@@ -94,6 +97,8 @@ struct Fixture {
         login(QStringLiteral("YONETICI"));
         till2 = std::make_unique<TFrm_DataModule>();
         dm = std::make_unique<TFrm_DataModule>();
+        rp = std::make_unique<TFrm_DataModule_Rapor>();
+        rp->setTemplateFolder(runtime.filePath(QStringLiteral("Rapor")));
     }
 
     TFrm_DataModule* secondTill()
@@ -176,6 +181,15 @@ struct Fixture {
         t.commit();
     }
 };
+
+// The text of a PDF, as a reader would copy it.
+inline QString pdfText(const QString& pdf)
+{
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), QStringLiteral("-enc"), QStringLiteral("UTF-8"), pdf, QStringLiteral("-")});
+    p.waitForFinished(30000);
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
 
 // The counter window with a new sale of the kind, shown offscreen.
 inline std::unique_ptr<TFrm_Hizli_Satis> openCounter(int tipi = 80, bool withEvrakNo = true)

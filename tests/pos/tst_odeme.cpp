@@ -6,6 +6,7 @@
 #include "pos/kkarti_satis.h"
 #include "pos/nakit_satis.h"
 #include "pos/parcali_odeme.h"
+#include "pos/salereport.h"
 #include "pos/veresiye_satis.h"
 #include "ui/lookupcombo.h"
 #include "ui/messageservice.h"
@@ -49,6 +50,7 @@ private slots:
     void refusalsWriteNothing();
     void printPreferenceFile();
     void printingFollowsTheCommit();
+    void receiptShowsTheSale();
     void dbErrorWhilePayingLeavesTheSale();
     void saleBelongsToTheMomentItIsPaid();
     void twoTillsWaitForEachOther();
@@ -345,12 +347,35 @@ void TestOdeme::printingFollowsTheCommit()
     d.show();
     button(&d, "bt_tamam")->click();
     QFile::rename(receipt + ".yok", receipt);
-    QCOMPARE(answers.boxes().size(), 1);
+    // The report module names the failure; the window says the sale is safe.
+    QCOMPARE(answers.boxes().size(), 2);
+    QVERIFY(answers.boxes().first().text.startsWith(QStringLiteral("Rapor şablonu bulunamadı")));
     QVERIFY(answers.last().text.startsWith(QStringLiteral("Satış kaydedildi, fakat fiş yazdırılamadı.")));
     QVERIFY(d.paid());
     QCOMPARE(f.scalar("select count(*) from kapali_fatura").toInt(), 1);
     QCOMPARE(f.scalar("select fis_no from fatura").toString(), QStringLiteral("000001"));
     QCOMPARE(header()->value("FIS_NO").toString(), QStringLiteral("000002"));
+}
+
+void TestOdeme::receiptShowsTheSale()
+{
+    sell(40, 2);
+    scan(w.get(), "8690000000019"); // ŞEKER, VAT 1 %
+    TFrm_Nakit_Satis d(w->sale(), w.get());
+    d.findChild<ui::MoneyEdit*>("ed_alinan")->setNumber(200);
+    pos::SaleReport report(w->sale());
+    report.setVariables({{"Odeme_Sekli", "NAKİT"}, {"Alinan_Para", 200.0}, {"Para_Ustu", d.change()}});
+    QTemporaryDir tmp;
+    QVERIFY(report.exportPdf(pos::SaleReport::Template::Receipt, tmp.filePath("fis.pdf")));
+    const QString text = counter::pdfText(tmp.filePath("fis.pdf"));
+    for (const QString& part : {QStringLiteral("DEMO BAKKAL VE ŞARKÜTERİ"), QStringLiteral("Fiş No: 000001"),
+                                QStringLiteral("Kasiyer: Yönetici"), QStringLiteral("DENEME ÜRÜNÜ"), QStringLiteral("2,00 x 40,00"), QStringLiteral("1,00 x 34,90"),
+                                QStringLiteral("ŞEKER 1 KG"), QStringLiteral("114,90"), QStringLiteral("Ödeme: NAKİT"),
+                                QStringLiteral("Alınan: 200,00"), QStringLiteral("Para Üstü: 85,10")})
+        QVERIFY2(text.contains(part), qPrintable(part + " in\n" + text));
+    // The VAT summary: one row per rate.
+    QVERIFY(text.contains(QRegularExpression(QStringLiteral("\\b20\\s+66,67\\s+13,33"))));
+    QVERIFY(text.contains(QRegularExpression(QStringLiteral("\\b1\\s+34,55\\s+0,35"))));
 }
 
 void TestOdeme::dbErrorWhilePayingLeavesTheSale()
