@@ -28,7 +28,7 @@ void ErrorSound::play()
 {
     emit requested();
     const QString file = m_file.isEmpty() ? defaultFile() : m_file;
-    if (!QFileInfo::exists(file) || qEnvironmentVariableIsSet("ROZUZA_NO_SOUND"))
+    if (!QFileInfo::exists(file))
         return;
     const QUrl url = QUrl::fromLocalFile(file);
     if (!m_effect) {

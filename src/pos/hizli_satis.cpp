@@ -32,6 +32,8 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QGridLayout>
+#include <QHeaderView>
+#include <QTableView>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -102,6 +104,8 @@ void TouchPanel::mouseReleaseEvent(QMouseEvent* e)
 namespace {
 
 const QString kTotalPattern = QStringLiteral(",0.00 ;-,0.00 ");
+// Product buttons: room for two lines of 15 letters under the picture.
+constexpr int kUrunW = 132, kUrunH = 140, kAdH = 46;
 
 QPushButton* makeButton(const QString& text, const char* name, QWidget* parent)
 {
@@ -333,16 +337,18 @@ void TFrm_Hizli_Satis::buildUi()
     grid_satir->setColumns({ui::GridColumn(QStringLiteral("STOK_ADI"), QStringLiteral("STOK ADI")).unsortable().withWidth(330),
                             ui::GridColumn(QStringLiteral("MIKTAR"), QStringLiteral("MİKTAR"), ui::ColumnFormat::Quantity).unsortable().withWidth(90),
                             ui::GridColumn(QStringLiteral("FIYAT"), QStringLiteral("FİYAT"), ui::ColumnFormat::Money).unsortable().withWidth(100),
-                            ui::GridColumn(QStringLiteral("TUTAR"), QString(), ui::ColumnFormat::Money).unsortable().withWidth(110)});
+                            ui::GridColumn(QStringLiteral("TUTAR"), QStringLiteral(" "), ui::ColumnFormat::Money).unsortable().withWidth(110)});
     grid_satir->setModel(m_lines);
     grid_satir->setSortingEnabled(false);
     grid_satir->setFilterRowVisible(false);
     grid_satir->setIncrementalSearchEnabled(false);
     grid_satir->addSummary(QStringLiteral("STOK_ADI"), ui::DataGrid::SummaryKind::Count, QStringLiteral("Satır :, 0"));
     grid_satir->addSummary(QStringLiteral("TUTAR"), ui::DataGrid::SummaryKind::Sum);
-    QFont gridFont = grid_satir->font();
-    gridFont.setPointSize(12);
-    grid_satir->setFont(gridFont);
+    // The product name takes whatever width the amounts leave.
+    if (QAbstractItemModel* m = grid_satir->view()->model())
+        for (int c = 0; c < m->columnCount(); ++c)
+            if (m->headerData(c, Qt::Horizontal, Qt::UserRole).toString() == QLatin1String("STOK_ADI"))
+                grid_satir->view()->horizontalHeader()->setSectionResizeMode(c, QHeaderView::Stretch);
     auto* linesRow = new QHBoxLayout;
     linesRow->addLayout(side);
     linesRow->addWidget(grid_satir, 1);
@@ -362,7 +368,7 @@ void TFrm_Hizli_Satis::buildUi()
         a->setWidget(inner);
         a->viewport()->installEventFilter(this);
     }
-    sc_grup->setFixedHeight(72);
+    sc_grup->setFixedHeight(70);
     right->addWidget(sc_grup);
     right->addWidget(sc_urun, 1);
 
@@ -581,6 +587,23 @@ void TFrm_Hizli_Satis::closeEvent(QCloseEvent* e)
 void TFrm_Hizli_Satis::resizeEvent(QResizeEvent* e)
 {
     QWidget::resizeEvent(e);
+    // Lines read at arm's length on any screen: the type grows with the window.
+    QFont f = grid_satir->font();
+    const int px = std::clamp(height() / 46, 16, 26);
+    if (f.pixelSize() != px) {
+        f.setPixelSize(px);
+        grid_satir->setFont(f);
+        grid_satir->view()->setFont(f);
+        const QFontMetrics fm(f);
+        grid_satir->view()->verticalHeader()->setDefaultSectionSize(fm.height() + 8);
+        // Room for six-figure amounts and weighed quantities.
+        QAbstractItemModel* m = grid_satir->view()->model();
+        for (int c = 0; m && c < m->columnCount(); ++c) {
+            const QString field = m->headerData(c, Qt::Horizontal, Qt::UserRole).toString();
+            if (field == QLatin1String("MIKTAR") || field == QLatin1String("FIYAT") || field == QLatin1String("TUTAR"))
+                grid_satir->view()->horizontalHeader()->resizeSection(c, fm.horizontalAdvance(QStringLiteral("999.999,99")) + 16);
+        }
+    }
     PanelleriDuzenle();
 }
 
@@ -667,13 +690,15 @@ void TFrm_Hizli_Satis::GrupStokGuncel()
     for (int r = 0; r < groups->rowCount(); ++r) {
         const QVariant id = groups->value(r, QStringLiteral("PR_ID"));
         auto* p = new pos::TouchPanel(id, inner);
-        p->setFixedSize(60, 60);
+        // Wider than a finger needs, so a group name of 15 letters fits at a readable size.
+        p->setFixedSize(120, 60);
         p->setStyleSheet(QStringLiteral("pos--TouchPanel, QFrame { background: rgb(230,248,2); }"));
         auto* label = new QLabel(pos::wrapText(groups->value(r, QStringLiteral("PR_NAME")).toString()).remove(u'\r'), p);
-        label->setGeometry(2, 2, 56, 56);
+        label->setObjectName(QStringLiteral("lb_grup"));
+        label->setGeometry(2, 2, 116, 56);
         label->setAlignment(Qt::AlignCenter);
         QFont f = label->font();
-        f.setPointSize(7);
+        f.setPointSize(9);
         f.setBold(true);
         label->setFont(f);
         label->setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -681,7 +706,7 @@ void TFrm_Hizli_Satis::GrupStokGuncel()
         p->show();
         gruppaneller.append(p);
     }
-    sc_grup->setFixedHeight(gruppaneller.size() > 2 ? 140 : 72);
+    sc_grup->setFixedHeight(gruppaneller.size() > 2 ? 136 : 70);
     sc_grup->setVisible(!gruppaneller.isEmpty());
     // The first group's products; without groups, every product marked for the key pad.
     loadProducts(groups->rowCount() > 0 ? groups->value(0, QStringLiteral("PR_ID")) : QVariant());
@@ -701,11 +726,11 @@ void TFrm_Hizli_Satis::loadProducts(const QVariant& prId)
     for (int r = 0; r < keys->rowCount(); ++r) {
         const QVariant id = keys->value(r, QStringLiteral("ID"));
         auto* p = new pos::TouchPanel(id, inner);
-        p->setFixedSize(80, 110);
+        p->setFixedSize(kUrunW, kUrunH);
         p->setStyleSheet(QStringLiteral("pos--TouchPanel { background: white; }"));
         auto* picture = new QLabel(p);
         picture->setObjectName(QStringLiteral("im_resim"));
-        picture->setGeometry(2, 2, 76, 66);
+        picture->setGeometry(2, 2, kUrunW - 4, kUrunH - kAdH - 4);
         picture->setScaledContents(true);
         QPixmap pix;
         const QByteArray jpeg = keys->value(r, QStringLiteral("RESIM")).toByteArray();
@@ -714,11 +739,11 @@ void TFrm_Hizli_Satis::loadProducts(const QVariant& prId)
         picture->setPixmap(pix);
         auto* name = new QLabel(pos::wrapText(keys->value(r, QStringLiteral("STOK_ADI")).toString()).remove(u'\r'), p);
         name->setObjectName(QStringLiteral("lb_stok_adi"));
-        name->setGeometry(0, 70, 80, 40);
+        name->setGeometry(0, kUrunH - kAdH, kUrunW, kAdH);
         name->setAlignment(Qt::AlignCenter);
         name->setStyleSheet(QStringLiteral("QLabel { background: rgb(255,204,0); color: black; }"));
         QFont nf = name->font();
-        nf.setPointSize(8);
+        nf.setPointSize(9);
         nf.setBold(true);
         name->setFont(nf);
         auto* price = new QLabel(QStringLiteral(" ") + store::NumberFormat::money()->format(keys->value(r, QStringLiteral("HIZLI_SATIS_FIYAT")).toDouble()).trimmed()
