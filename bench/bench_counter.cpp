@@ -1,7 +1,7 @@
 // The counter's hot paths in the real window (offscreen): scan to line and total shown, for a
 // new line and for a merge, and paying a 100-line sale in cash; against the bare indexed
 // lookup plus line insert the scan wraps.
-// Usage: ROZUZA_SCHEMA_DIR=src/store/schema bench_counter [products=200000] [movements=1000000] [scans=1000]
+// Usage: ROZUZA_SCHEMA_DIR=src/store/schema bench_counter [products=200000] [movements=1000000] [scans=1000] [company file]
 #include "data/database.h"
 #include "data/dataset.h"
 #include "data/query.h"
@@ -16,11 +16,16 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
+#include <QThread>
+
+#include <cstdlib>
+#include <ctime>
 
 #include <algorithm>
 #include <cstdio>
@@ -34,16 +39,28 @@ struct Stats {
 
 Stats stats(std::vector<double> v)
 {
+    if (v.empty())
+        return {};
     std::sort(v.begin(), v.end());
     return {v[v.size() / 2], v[std::min(v.size() - 1, v.size() * 95 / 100)]};
 }
 
 double ms(const QElapsedTimer& t) { return t.nsecsElapsed() / 1e6; }
 
+// CPU time of the whole process (engine threads included): what a scan costs when the
+// machine is not shared with other work, unlike wall time on a loaded box.
+double cpuMs()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+    return ts.tv_sec * 1e3 + ts.tv_nsec / 1e6;
+}
+
 // Enter in the barcode box, as the scanner sends it, then everything the event loop does
 // before the cashier sees the line and the total (layout, painting).
-double scanOnce(TFrm_Hizli_Satis* w, QLineEdit* box, const QString& code, double* handlerOnly)
+double scanOnce(QLineEdit* box, const QString& code, double* handlerOnly, double* cpu)
 {
+    const double cpu0 = cpuMs();
     box->setText(code);
     QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
     QKeyEvent release(QEvent::KeyRelease, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
@@ -52,8 +69,10 @@ double scanOnce(TFrm_Hizli_Satis* w, QLineEdit* box, const QString& code, double
     QApplication::sendEvent(box, &press);
     QApplication::sendEvent(box, &release);
     *handlerOnly = ms(t);
-    w->repaint();
+    // The grid row, the total and the footer are repainted as Qt does it: their dirty
+    // regions on the next turn of the event loop.
     QApplication::processEvents();
+    *cpu = cpuMs() - cpu0;
     return ms(t);
 }
 
@@ -68,13 +87,31 @@ int main(int argc, char** argv)
     const int movements = argc > 2 ? atoi(argv[2]) : 1000000;
     const int scans = argc > 3 ? atoi(argv[3]) : 1000;
 
+    // A fourth argument names a company file to keep and use again (building takes minutes).
     QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("BENCH.FDB"));
-    QElapsedTimer build;
-    build.start();
-    store::buildDatabase(path, QStringLiteral("company"), store::defaultSchemaDir(), false);
-    store::fillCompany(path, products, 1000, movements);
-    std::printf("company: %d products, %d stock movements, built in %.1f s\n", products, movements, build.elapsed() / 1000.0);
+    const QString path = argc > 4 ? QString::fromLocal8Bit(argv[4]) : dir.filePath(QStringLiteral("BENCH.FDB"));
+    if (!QFile::exists(path)) {
+        QElapsedTimer build;
+        build.start();
+        store::buildDatabase(path, QStringLiteral("company"), store::defaultSchemaDir(), false);
+        store::fillCompany(path, products, 1000, movements);
+        std::printf("company: %d products, %d stock movements, built in %.1f s\n", products, movements, build.elapsed() / 1000.0);
+    }
+    {
+        // The sales of earlier runs go, so every run starts from the same company.
+        data::Database db;
+        db.setDatabaseName(path);
+        db.open();
+        data::Transaction tr(&db);
+        data::Query::execute(&db, &tr, QStringLiteral("delete from fatura"));
+        data::Query::execute(&db, &tr, QStringLiteral("update tanimlar set hizli_satis_no = null"));
+        tr.commit();
+        std::printf("company: %s products, %s stock movements\n",
+                    qPrintable(data::Query::scalar(&db, &tr, QStringLiteral("select count(*) from stok")).toString()),
+                    qPrintable(data::Query::scalar(&db, &tr, QStringLiteral("select count(*) from stok_hareket")).toString()));
+        tr.commit();
+        db.close();
+    }
 
     TFrm_DataModule dm;
     dm.openCompany({path, {}, {}, {}});
@@ -107,12 +144,14 @@ int main(int argc, char** argv)
     auto* box = w.findChild<QLineEdit*>(QStringLiteral("Ed_Barkod"));
 
     // New lines: sales of 100 lines each, every scan a product not yet on the sale.
-    std::vector<double> newLine, newLineHandler, pay;
+    std::vector<double> newLine, newLineHandler, newLineCpu, pay;
     std::vector<QString> lastSale;
     for (int i = 0; i < scans; ++i) {
         double handler = 0;
-        newLine.push_back(scanOnce(&w, box, codes[i], &handler));
+        double cpu = 0;
+        newLine.push_back(scanOnce(box, codes[i], &handler, &cpu));
         newLineHandler.push_back(handler);
+        newLineCpu.push_back(cpu);
         lastSale.push_back(codes[i]);
         if (dm.Tbl_Fatura_Satir->rowCount() == 100) {
             // A 100-line sale paid in cash: the window's "Tamam" to the next sale shown.
@@ -130,16 +169,17 @@ int main(int argc, char** argv)
     // Merges: the same sale's products scanned again, at random.
     if (dm.Tbl_Fatura_Satir->rowCount() == 0)
         for (int i = 0; i < 100; ++i) {
-            double handler = 0;
-            scanOnce(&w, box, codes[i], &handler);
+            double handler = 0, cpu = 0;
+            scanOnce(box, codes[i], &handler, &cpu);
             lastSale.push_back(codes[i]);
         }
-    std::vector<double> merge, mergeHandler;
+    std::vector<double> merge, mergeHandler, mergeCpu;
     QRandomGenerator rnd(7);
     for (int i = 0; i < scans; ++i) {
-        double handler = 0;
-        merge.push_back(scanOnce(&w, box, lastSale[rnd.bounded(int(lastSale.size()))], &handler));
+        double handler = 0, cpu = 0;
+        merge.push_back(scanOnce(box, lastSale[rnd.bounded(int(lastSale.size()))], &handler, &cpu));
         mergeHandler.push_back(handler);
+        mergeCpu.push_back(cpu);
     }
     const double shownTotal = dm.Tbl_Fatura->value(QStringLiteral("GENEL_TOPLAM")).toDouble();
     const QString shownText = w.findChild<QLineEdit*>(QStringLiteral("Ed_Toplam"))->text();
@@ -150,9 +190,11 @@ int main(int argc, char** argv)
     std::vector<double> bare;
     {
         data::Transaction tr(dm.IBDatabase);
-        const QVariant head = data::Query::scalar(dm.IBDatabase, &tr,
-                                                  QStringLiteral("insert into fatura (id, tipi, giris_cikis, islem_yeri, cari_id, tarih) "
-                                                                 "values (gen_id(gen_fatura_id, 1), 80, 2, 2, 1, current_date) returning id"));
+        data::Query header(dm.IBDatabase, &tr,
+                           QStringLiteral("insert into fatura (id, tipi, giris_cikis, islem_yeri, cari_id, tarih) "
+                                          "values (gen_id(gen_fatura_id, 1), 80, 2, 2, 1, current_date) returning id"));
+        header.exec();
+        QVariant head = header.value(0);
         data::Query lookup(dm.IBDatabase, &tr, QStringLiteral("select id, hizli_satis_fiyat from stok where barkod = :B"));
         data::Query insert(dm.IBDatabase, &tr,
                            QStringLiteral("insert into fatura_satir (id, fatura_id, tipi, giris_cikis, cari_id, stok_id, depo_id, miktar, fiyat) "
@@ -168,20 +210,29 @@ int main(int argc, char** argv)
             insert.setParams({{QStringLiteral("F"), head}, {QStringLiteral("S"), id}, {QStringLiteral("P"), price}});
             insert.exec();
             bare.push_back(ms(t));
-            if (i % 100 == 99)
+            if (i % 100 == 99) { // sales of 100 lines, like the window's
                 tr.rollback();
+                header.exec();
+                head = header.value(0);
+            }
         }
         tr.rollback();
     }
 
-    const Stats n = stats(newLine), nh = stats(newLineHandler), m = stats(merge), mh = stats(mergeHandler), b = stats(bare), p = stats(pay);
+    const Stats n = stats(newLine), nh = stats(newLineHandler), m = stats(merge), mh = stats(mergeHandler), b = stats(bare), p = stats(pay),
+                nc = stats(newLineCpu), mc = stats(mergeCpu);
+    double load[3] = {0, 0, 0};
+    getloadavg(load, 3);
+    std::printf("load average during the run: %.1f (CPU cores: %d)\n", load[0], QThread::idealThreadCount());
     std::printf("messages shown: %d (expected 0); last total %.2f shown as \"%s\"\n", int(answers.boxes().size()), shownTotal,
                 qPrintable(shownText.trimmed()));
     std::printf("%-44s %9s %9s\n", "", "median", "p95");
     std::printf("%-44s %7.2f ms %6.2f ms\n", "scan, new line, to line and total shown", n.median, n.p95);
     std::printf("%-44s %7.2f ms %6.2f ms\n", "  of which the Enter handler", nh.median, nh.p95);
+    std::printf("%-44s %7.2f ms %6.2f ms\n", "  CPU time of the process", nc.median, nc.p95);
     std::printf("%-44s %7.2f ms %6.2f ms\n", "scan, merge, to line and total shown", m.median, m.p95);
     std::printf("%-44s %7.2f ms %6.2f ms\n", "  of which the Enter handler", mh.median, mh.p95);
+    std::printf("%-44s %7.2f ms %6.2f ms\n", "  CPU time of the process", mc.median, mc.p95);
     std::printf("%-44s %7.2f ms %6.2f ms\n", "bare lookup + line insert", b.median, b.p95);
     std::printf("%-44s %7.2f ms %6.2f ms   (%d sales)\n", "100-line sale paid in cash, to next sale", p.median, p.p95, int(pay.size()));
     std::printf("ratio new line / bare %.1f, merge / bare %.1f\n", n.median / b.median, m.median / b.median);

@@ -41,6 +41,8 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollBar>
+#include <QStyleFactory>
 #include <QScrollArea>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -349,6 +351,12 @@ void TFrm_Hizli_Satis::buildUi()
         for (int c = 0; c < m->columnCount(); ++c)
             if (m->headerData(c, Qt::Horizontal, Qt::UserRole).toString() == QLatin1String("STOK_ADI"))
                 grid_satir->view()->horizontalHeader()->setSectionResizeMode(c, QHeaderView::Stretch);
+    // The scroll bar's length changes with every new line; the plain style draws it in a
+    // fraction of the time the default's gradients take.
+    if (QStyle* plain = QStyleFactory::create(QStringLiteral("Windows"))) {
+        plain->setParent(grid_satir);
+        grid_satir->view()->verticalScrollBar()->setStyle(plain);
+    }
     auto* linesRow = new QHBoxLayout;
     linesRow->addLayout(side);
     linesRow->addWidget(grid_satir, 1);
@@ -731,12 +739,12 @@ void TFrm_Hizli_Satis::loadProducts(const QVariant& prId)
         auto* picture = new QLabel(p);
         picture->setObjectName(QStringLiteral("im_resim"));
         picture->setGeometry(2, 2, kUrunW - 4, kUrunH - kAdH - 4);
-        picture->setScaledContents(true);
         QPixmap pix;
         const QByteArray jpeg = keys->value(r, QStringLiteral("RESIM")).toByteArray();
         if (jpeg.isEmpty() || !pix.loadFromData(jpeg))
             pix = none;
-        picture->setPixmap(pix);
+        // Stretched once here: a picture scaled at every repaint slows every scan down.
+        picture->setPixmap(pix.isNull() ? pix : pix.scaled(picture->size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
         auto* name = new QLabel(pos::wrapText(keys->value(r, QStringLiteral("STOK_ADI")).toString()).remove(u'\r'), p);
         name->setObjectName(QStringLiteral("lb_stok_adi"));
         name->setGeometry(0, kUrunH - kAdH, kUrunW, kAdH);

@@ -5,6 +5,7 @@
 #include "pos/errorsound.h"
 #include "pos/miktargiris.h"
 #include "ui/datagrid.h"
+#include "ui/lookupcombo.h"
 #include "ui/messageservice.h"
 #include "ui/numberedit.h"
 
@@ -42,6 +43,7 @@ private slots:
     void keysActWhereverTheFocusIs();
     void buttonStatesFollowTheLines();
     void cancellingKeepsTheReceiptNumber();
+    void accountFollowsIntoTheLines();
     void closingLeavesNothing();
     void dbErrorLeavesSaleAsItWas();
     void wrapsAtFifteenColumns_data();
@@ -398,6 +400,27 @@ void TestHizliSatis::cancellingKeepsTheReceiptNumber()
     QVERIFY(!header()->value("EVRAK_NO").isNull());
     QCOMPARE(f.scalar("select count(*) from fatura_satir").toInt(), 0);
     QVERIFY(f.scalar("select hizli_satis_no from tanimlar").toString() != QLatin1String("000001")); // no number used up
+}
+
+void TestHizliSatis::accountFollowsIntoTheLines()
+{
+    scan(w.get(), kSeker);
+    scan(w.get(), kCay);
+    auto* account = w->findChild<ui::LookupCombo*>("cb_cari");
+    QCOMPARE(account->key().toInt(), 1);
+    QCOMPARE(account->currentText(), QStringLiteral("PERAKENDE MÜŞTERİ"));
+    account->setKey(3);
+    QCOMPARE(header()->value("CARI_ID").toInt(), 3);
+    for (int r = 0; r < lines()->rowCount(); ++r)
+        QCOMPARE(lines()->value(r, "CARI_ID").toInt(), 3);
+    QCOMPARE(data::Query::scalar(f.dm->IBDatabase, f.dm->Tr_Edit, "select count(*) from fatura_satir where cari_id = 3").toInt(), 2);
+    // No account: the card button says so.
+    ui::ScriptedResponder answers;
+    account->setKey(QVariant());
+    QVERIFY(header()->value("CARI_ID").isNull());
+    button(w.get(), "bt_cari_bilgi")->click();
+    QCOMPARE(answers.texts(), QStringList{"Kayıt bulunumadı !"});
+    QCOMPARE(answers.last().caption, QStringLiteral("Bilgi"));
 }
 
 void TestHizliSatis::closingLeavesNothing()
