@@ -1,12 +1,27 @@
-#include <QApplication>
-#include <QMainWindow>
+#include "shell/giris.h"
+#include "shell/mainform.h"
+#include "store/datamodule.h"
+#include "store/datamodule_firma.h"
+#include "ui/errorbox.h"
+#include "ui/turkish.h"
 
 int main(int argc, char** argv)
 {
-    QApplication app(argc, argv);
+    ui::Application app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("ZELKA Rozuza  3.0.2.9.e"));
-    QMainWindow w;
-    w.setWindowTitle(QApplication::applicationName());
-    w.show();
+    // Qt's own dialog texts in Turkish, Turkish number and date formats from the start.
+    ui::setupTurkishLocale(&app);
+
+    // Created in this order and kept to the end of the run.
+    TFrm_DataModule_Firma firma;
+    TFrm_DataModule company;
+
+    {
+        TFrm_Giris login;
+        login.exec();
+    }
+    // A cancelled login made no main window: the program ends here.
+    if (!TFrm_Ana_Form::instance)
+        return 0;
     return app.exec();
 }
