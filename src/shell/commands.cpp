@@ -257,12 +257,17 @@ const ButtonDef& button(Button b)
     Q_UNREACHABLE();
 }
 
+Button homeButton(const CommandDef& def)
+{
+    if (def.button != Button::Gizli)
+        return def.button;
+    return def.document && def.document->table == store::DocumentTable::Fatura ? Button::Fatura : Button::Irsaliye;
+}
+
 bool needsAdministrator(Cmd cmd)
 {
     const CommandDef& d = command(cmd);
-    if (d.adminOnly)
-        return true;
-    return d.button != Button::Gizli && button(d.button).adminOnly;
+    return d.adminOnly || button(homeButton(d)).adminOnly;
 }
 
 void registerWindow(Window window, WindowFactory factory) { factories().insert(window, std::move(factory)); }

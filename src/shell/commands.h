@@ -109,6 +109,9 @@ const QList<CommandDef>& commandTable();
 const CommandDef& command(Cmd cmd);
 const QList<ButtonDef>& buttonTable();
 const ButtonDef& button(Button b);
+// The button whose menu holds the command; the hidden wholesale commands belong with their
+// dispatch-note and invoice neighbours.
+Button homeButton(const CommandDef& def);
 // The command needs the administrator right: marked itself, or in the menu of a button that does.
 bool needsAdministrator(Cmd cmd);
 

@@ -27,6 +27,7 @@
 #include <QToolBar>
 #include <QUrl>
 #include <QUrlQuery>
+#include <QWindow>
 
 using namespace shell;
 
@@ -192,8 +193,7 @@ TFrm_Ana_Form::TFrm_Ana_Form(QWidget* parent) : QMainWindow(parent)
     buildStatusBar();
     ui::EnterAsTab::install(this);
 
-    if (QScreen* s = screen())
-        setGeometry(s->availableGeometry());
+    placeOverWorkArea();
     shell::switchCapsLockOn();
 }
 
@@ -268,10 +268,7 @@ void TFrm_Ana_Form::buildHiddenMenuBar()
             menus.insert(def.button, m_hiddenMenuBar->addMenu(def.caption));
     }
     for (const CommandDef& def : commandTable()) {
-        Button home = def.button;
-        if (def.button == Button::Gizli)
-            home = def.document && def.document->table == store::DocumentTable::Fatura ? Button::Fatura : Button::Irsaliye;
-        if (QMenu* m = menus.value(home))
+        if (QMenu* m = menus.value(homeButton(def)))
             m->addAction(m_actions.value(def.cmd));
         else
             m_hiddenMenuBar->addAction(m_actions.value(def.cmd));
@@ -309,28 +306,31 @@ void TFrm_Ana_Form::buildStatusBar()
 
 QLabel* TFrm_Ana_Form::statusPanel(int index) const { return m_panels.value(index); }
 
-int TFrm_Ana_Form::panelWidth(int width, const QString& text) const
-{
-    if (text.isEmpty() || m_panels.isEmpty())
-        return width;
-    const QLabel* l = m_panels.first();
-    const QMargins m = l->contentsMargins();
-    const int needed = l->fontMetrics().horizontalAdvance(text) + m.left() + m.right() + 2 * l->frameWidth() + 4;
-    return qMax(width, needed);
-}
-
 void TFrm_Ana_Form::setPanel(int index, const QString& text, int width)
 {
     QLabel* l = m_panels.value(index);
     l->setText(text);
-    l->setFixedWidth(panelWidth(width, text));
+    // A text wider than its panel in the current font widens the panel rather than being cut.
+    l->setFixedWidth(text.isEmpty() ? width : qMax(width, l->sizeHint().width()));
+}
+
+void TFrm_Ana_Form::placeOverWorkArea()
+{
+    QScreen* s = screen();
+    if (!s)
+        return;
+    // The frame, title bar included, covers the work area once the frame's size is known.
+    const QMargins frame = windowHandle() ? windowHandle()->frameMargins() : QMargins();
+    setGeometry(s->availableGeometry().marginsRemoved(frame));
 }
 
 void TFrm_Ana_Form::showEvent(QShowEvent* event)
 {
     QMainWindow::showEvent(event);
-    if (!event->spontaneous())
-        ui::guarded(this, [this] { FormShow(); });
+    if (event->spontaneous())
+        return;
+    placeOverWorkArea();
+    ui::guarded(this, [this] { FormShow(); });
 }
 
 void TFrm_Ana_Form::FormShow()

@@ -58,14 +58,13 @@ public:
     QString reminderSwitchValue() const { return m_reminderSwitch; }
 
     static constexpr int kStatusPanels = 8;
-    // Width of a status panel: the given one, widened to fit its text when the font needs more.
-    int panelWidth(int width, const QString& text) const;
 
 protected:
     void showEvent(QShowEvent* event) override;
 
 private:
     void FormShow();
+    void placeOverWorkArea();
     void buildToolbar();
     void buildStatusBar();
     void buildHiddenMenuBar();

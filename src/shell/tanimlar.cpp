@@ -178,7 +178,11 @@ void TFrm_Tanimlar::bind(const QString& column, QWidget* editor)
             return;
         ui::guarded(this, [&] { row->setValue(column, value); });
     };
-    if (auto* box = qobject_cast<QComboBox*>(editor)) {
+    // A LookupCombo is a QComboBox too, so it goes first.
+    if (auto* lk = qobject_cast<ui::LookupCombo*>(editor)) {
+        connect(lk, &ui::LookupCombo::keyChanged, this, [store](const QVariant& key) { store(key); });
+        m_loaders.append([lk, row, column] { lk->setKey(row->value(column)); });
+    } else if (auto* box = qobject_cast<QComboBox*>(editor)) {
         connect(box, &QComboBox::editTextChanged, this, [store](const QString& text) {
             bool ok = false;
             const int v = text.toInt(&ok);
@@ -188,9 +192,6 @@ void TFrm_Tanimlar::bind(const QString& column, QWidget* editor)
             const QVariant v = row->value(column);
             box->setEditText(v.isNull() ? QString() : QString::number(v.toInt()));
         });
-    } else if (auto* lk = qobject_cast<ui::LookupCombo*>(editor)) {
-        connect(lk, &ui::LookupCombo::keyChanged, this, [store](const QVariant& key) { store(key); });
-        m_loaders.append([lk, row, column] { lk->setKey(row->value(column)); });
     } else if (auto* spin = qobject_cast<QSpinBox*>(editor)) {
         connect(spin, &QSpinBox::valueChanged, this, [store](int v) { store(v); });
         m_loaders.append([spin, row, column] { spin->setValue(qRound(row->value(column).toDouble())); });

@@ -2,6 +2,7 @@
 #include "fixture.h"
 
 #include "shell/acilis.h"
+#include "shell/commands.h"
 #include "shell/giris.h"
 #include "shell/mainform.h"
 #include "shell/scrambler.h"
@@ -50,6 +51,7 @@ private slots:
     void plainPasswordIsRehashedOnce();
     void keyboard();
     void unreachableDatabases();
+    void loginIsRememberedAfterTheStartUpWindows();
 };
 
 void TstGiris::loginPaths_data()
@@ -256,6 +258,36 @@ void TstGiris::unreachableDatabases()
     QCOMPARE(answers.boxes().size(), 1);
     QCOMPARE(answers.last().icon, ui::MessageIcon::Critical);
     QVERIFY(!login.tamam->isEnabled());
+}
+
+void TstGiris::loginIsRememberedAfterTheStartUpWindows()
+{
+    ui::ScriptedResponder answers;
+    Session s(kAdmin, false);
+    {
+        auto db = s.folder.connect("DEMO.Fdb");
+        data::Transaction tr(db.get());
+        data::Query::execute(db.get(), &tr, "update tanimlar set acilis_hizlisatis = 'True'");
+        tr.commit();
+    }
+    bool rememberedEarly = true;
+    int opened = 0;
+    shell::registerWindow(shell::Window::HizliSatis, {{}, [&](const shell::CommandContext& c) {
+                                                          ++opened;
+                                                          QVERIFY(c.atStartup);
+                                                          rememberedEarly = QFile::exists(s.folder.acilisIni());
+                                                      }});
+    {
+        LoginWindow login;
+        login.fill("DEMO", kAdmin, kAdminPassword, true);
+        login.tamam->click();
+        QVERIFY(TFrm_Ana_Form::instance);
+    }
+    shell::unregisterWindow(shell::Window::HizliSatis);
+    QCOMPARE(opened, 1);
+    QVERIFY(!rememberedEarly);
+    QCOMPARE(acilis(s.folder).value("ACILIS/KULLANICI").toString(), kAdmin);
+    s.dm.Tr_Edit->rollback();
 }
 
 QTEST_MAIN(TstGiris)
