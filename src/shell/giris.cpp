@@ -19,6 +19,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QTimer>
 #include <QVBoxLayout>
 
 TFrm_Giris::TFrm_Giris(QWidget* parent) : QDialog(parent)
@@ -91,8 +92,29 @@ void TFrm_Giris::showEvent(QShowEvent* event)
     if (m_shown)
         return;
     m_shown = true;
-    if (!ui::guarded(this, [this] { FormShow(); }))
-        bt_tamam->setEnabled(false); // no registry, nothing to log into
+    bt_tamam->setEnabled(false);
+    // Normally the first paint starts the loading; this is for a window that is never painted.
+    QTimer::singleShot(250, this, &TFrm_Giris::load);
+}
+
+void TFrm_Giris::paintEvent(QPaintEvent* event)
+{
+    QDialog::paintEvent(event);
+    if (m_shown && !m_loadScheduled) {
+        m_loadScheduled = true;
+        QTimer::singleShot(0, this, &TFrm_Giris::load);
+    }
+}
+
+void TFrm_Giris::load()
+{
+    if (m_loaded)
+        return;
+    m_loaded = true;
+    // Without a registry there is nothing to log into.
+    bt_tamam->setEnabled(ui::guarded(this, [this] { FormShow(); }));
+    if (bt_tamam->isEnabled() && Chk_Animsa->isChecked())
+        bt_tamam->setFocus();
 }
 
 void TFrm_Giris::FormShow()
@@ -112,8 +134,6 @@ void TFrm_Giris::FormShow()
     Cmb_Firma->setEditText(remembered.firma);
     Ed_Kullanici->setText(remembered.kullanici);
     Ed_Sifre->setText(remembered.sifre);
-    if (Chk_Animsa->isChecked() && bt_tamam->isEnabled())
-        bt_tamam->setFocus();
 }
 
 bool TFrm_Giris::eventFilter(QObject* watched, QEvent* event)

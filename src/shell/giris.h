@@ -15,12 +15,18 @@ public:
 
     // The database folder read from Db_Ayar.ini when the window showed.
     QString databaseFolder() const { return m_folder; }
+    // The registry has been opened (or failed to open) and the remembered login read. This
+    // happens right after the window first appears, so that it appears without waiting for
+    // the database engine to start; "&Tamam" stays disabled until then.
+    bool isLoaded() const { return m_loaded; }
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void load();
     void FormShow();
     void bt_tamamClick();
     void login();
@@ -33,4 +39,6 @@ private:
     QPushButton* bt_tamam;
     QString m_folder;
     bool m_shown = false;
+    bool m_loadScheduled = false;
+    bool m_loaded = false;
 };

@@ -25,7 +25,11 @@ struct LoginWindow {
     QCheckBox* animsa = w.findChild<QCheckBox*>("chk_animsa");
     QPushButton* tamam = w.findChild<QPushButton*>("bt_tamam");
 
-    LoginWindow() { w.show(); }
+    LoginWindow()
+    {
+        w.show();
+        QTRY_VERIFY(w.isLoaded());
+    }
     ~LoginWindow() { delete TFrm_Ana_Form::instance.get(); }
     QString focus() const { return w.focusWidget() ? w.focusWidget()->objectName() : QString(); }
     void fill(const QString& f, const QString& k, const QString& s, bool remember)
