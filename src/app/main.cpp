@@ -16,6 +16,9 @@ int main(int argc, char** argv)
     TFrm_DataModule_Firma firma;
     TFrm_DataModule company;
 
+    // The windows of the other subsystems register their factories here as they are built
+    // (see docs/shell.md); a command whose window is not registered does nothing.
+
     {
         TFrm_Giris login;
         login.exec();
@@ -23,5 +26,7 @@ int main(int argc, char** argv)
     // A cancelled login made no main window: the program ends here.
     if (!TFrm_Ana_Form::instance)
         return 0;
-    return app.exec();
+    const int rc = app.exec();
+    delete TFrm_Ana_Form::instance.get();
+    return rc;
 }
