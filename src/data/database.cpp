@@ -61,6 +61,8 @@ void Database::attachOrCreate(bool create, int pageSize)
         fb::Status st;
         IXpbBuilder* b = fb::util()->getXpbBuilder(&st, IXpbBuilder::DPB, nullptr, 0);
         insertDpb(b, st, user, password, m_params.role);
+        if (m_params.forcedWrites >= 0)
+            b->insertInt(&st, isc_dpb_force_write, m_params.forcedWrites);
         if (create) {
             b->insertInt(&st, isc_dpb_page_size, pageSize);
             b->insertString(&st, isc_dpb_set_db_charset, "WIN1254");

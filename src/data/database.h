@@ -20,6 +20,9 @@ struct ConnectParams {
     QString user;      // empty: ISC_USER, else SYSDBA for the embedded engine
     QString password;  // empty: ISC_PASSWORD
     QString role;
+    // -1 leaves the database's setting; 0/1 switch synchronous writes off/on for good (owner only).
+    // Only scratch databases of tests turn them off: a till's data must reach the disk at commit.
+    int forcedWrites = -1;
 };
 
 // One connection. Text travels as UTF8; the databases themselves are WIN1254.

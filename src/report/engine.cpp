@@ -124,6 +124,8 @@ bool Engine::design(QWidget* parent)
     designer.setSources(sources_);
     designer.setRenderOptions(options());
     designer.setVariableNames(variableNames_);
+    if (designerSave_)
+        designer.setSaveQuestion(designerSave_);
     if (loaded_)
         designer.setTemplate(template_, path_);
     else

@@ -52,6 +52,8 @@ public:
 
     // Print and export failures inside the preview window go here (default: a warning box).
     void setPreviewErrorHandler(std::function<void(const QString&)> handler) { previewErrors_ = std::move(handler); }
+    // The designer's "save changes?" question on closing (see Designer::setSaveQuestion).
+    void setDesignerSaveQuestion(std::function<int(const QString&)> ask) { designerSave_ = std::move(ask); }
 
     QString lastError() const { return error_; }
     // Expressions that did not parse in the last render; they print empty.
@@ -73,6 +75,7 @@ private:
     QString error_;
     QStringList warnings_;
     std::function<void(const QString&)> previewErrors_;
+    std::function<int(const QString&)> designerSave_;
 };
 
 } // namespace report

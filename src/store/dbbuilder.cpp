@@ -21,7 +21,7 @@ QString defaultSchemaDir()
     return env.isEmpty() ? programDir() + QStringLiteral("/schema") : env;
 }
 
-void buildDatabase(const QString& path, const QString& kind, const QString& schemaDir)
+void buildDatabase(const QString& path, const QString& kind, const QString& schemaDir, bool forcedWrites)
 {
     const QDir dir(schemaDir);
     const QStringList files = kind == QLatin1String("registry")
@@ -30,7 +30,10 @@ void buildDatabase(const QString& path, const QString& kind, const QString& sche
     if (files.isEmpty() || !dir.exists(files.first()))
         throw BuildError(QStringLiteral("Şema dosyaları bulunamadı: %1").arg(schemaDir));
     data::Database db;
-    db.setDatabaseName(path);
+    data::ConnectParams params;
+    params.path = path;
+    params.forcedWrites = forcedWrites ? 1 : 0;
+    db.setParams(params);
     db.create();
     try {
         for (const QString& f : files)
@@ -145,8 +148,8 @@ void buildFolder(const QString& dir, const BuildOptions& o)
     checkWritable(dir + QStringLiteral("/Bos_Data"));
     const QString schema = o.schemaDir.isEmpty() ? defaultSchemaDir() : o.schemaDir;
     try {
-        buildDatabase(registryPath(dir), QStringLiteral("registry"), schema);
-        buildDatabase(templatePath(dir), QStringLiteral("company"), schema);
+        buildDatabase(registryPath(dir), QStringLiteral("registry"), schema, o.forcedWrites);
+        buildDatabase(templatePath(dir), QStringLiteral("company"), schema, o.forcedWrites);
         for (const QString& p : {registryPath(dir), templatePath(dir)})
             QFile::setPermissions(p, QFile::ReadOwner | QFile::WriteOwner);
         if (!o.adminUser.isEmpty()) {

@@ -14,6 +14,7 @@ struct BuildOptions {
     int accounts = 0;   // generated accounts
     int movements = 0;  // generated stock movements
     QString schemaDir;  // default: <program>/schema
+    bool forcedWrites = true; // tests switch synchronous writes off for speed
 };
 
 class BuildError : public std::runtime_error {
@@ -27,7 +28,7 @@ private:
 
 QString defaultSchemaDir();
 // Makes a database file from the schema files: "registry" or "company".
-void buildDatabase(const QString& path, const QString& kind, const QString& schemaDir);
+void buildDatabase(const QString& path, const QString& kind, const QString& schemaDir, bool forcedWrites = true);
 // DIR/FIRMA.FDB, DIR/Bos_Data/DATA.FDB and, with demo, the DEMO company. Refuses an existing database.
 void buildFolder(const QString& dir, const BuildOptions& options);
 // Adds generated products, accounts and stock movements to a company database (benchmarks).

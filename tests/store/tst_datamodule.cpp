@@ -66,6 +66,7 @@ void TestDataModule::demoFolderOpensAndSettingsApply()
     o.adminUser = "YONETICI";
     o.adminPassword = "Şifre-1";
     o.schemaDir = testsupport::schemaDir();
+    o.forcedWrites = false;
     store::buildFolder(dir.path(), o);
 
     TFrm_DataModule_Firma firma;

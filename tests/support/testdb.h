@@ -13,6 +13,11 @@ QString binDir();
 // The schema SQL in the source tree.
 QString schemaDir();
 
+// Lays out a demo database folder (registry with the administrator, template, DEMO company) in dir.
+// Built once per test program and copied: building from the SQL takes seconds.
+void buildDemoFolder(const QString& dir, const QString& adminUser = QStringLiteral("YONETICI"),
+                     const QString& adminPassword = QStringLiteral("gizli"));
+
 // A fresh database file built from a script, removed with its folder.
 struct ScratchDb {
     QTemporaryDir dir;
