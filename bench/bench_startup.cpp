@@ -9,6 +9,7 @@
 #include "shell/mainform.h"
 #include "store/datamodule.h"
 #include "store/datamodule_firma.h"
+#include "reports/datamodul_rapor.h"
 #include "store/dbbuilder.h"
 #include "store/settings.h"
 #include "ui/errorbox.h"
@@ -65,6 +66,7 @@ int child(int argc, char** argv)
     ui::setupTurkishLocale(&app);
     TFrm_DataModule_Firma firma;
     TFrm_DataModule company;
+    TFrm_DataModule_Rapor reports;
 
     TFrm_Giris login;
     QEventLoop shown;

@@ -2,6 +2,7 @@
 #include "shell/mainform.h"
 #include "store/datamodule.h"
 #include "store/datamodule_firma.h"
+#include "reports/datamodul_rapor.h"
 #include "ui/errorbox.h"
 #include "ui/turkish.h"
 
@@ -15,6 +16,7 @@ int main(int argc, char** argv)
     // Created in this order and kept to the end of the run.
     TFrm_DataModule_Firma firma;
     TFrm_DataModule company;
+    TFrm_DataModule_Rapor reports;
 
     // The windows of the other subsystems register their factories here as they are built
     // (see docs/shell.md); a command whose window is not registered does nothing.

@@ -37,6 +37,7 @@ inline const QTemporaryDir& builtDemo()
         o.adminUser = kAdmin;
         o.adminPassword = kAdminPassword;
         o.schemaDir = testsupport::schemaDir();
+        o.forcedWrites = false; // scratch data: no need to wait for the disk
         store::buildFolder(dir.path(), o);
         data::Database reg;
         reg.setDatabaseName(store::registryPath(dir.path()));
