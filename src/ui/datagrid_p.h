@@ -147,9 +147,12 @@ public:
     void keyboardSearch(const QString& search) override;
     QString searchText() const { return m_search; }
     void resetSearch() { m_search.clear(); }
+    // Room at the viewport's right for a column fixed there.
+    void setRightMargin(int pixels) { setViewportMargins(0, 0, pixels, 0); }
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
 
