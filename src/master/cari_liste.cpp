@@ -121,8 +121,7 @@ void TFrm_Cari_Liste::bt_sorgulaClick()
     s.contains(QStringLiteral("kodu"), m_kodu->text(), m_kodu->maxLength());
     s.contains(QStringLiteral("UNVANI"), m_unvani->text(), m_unvani->maxLength());
     s.equals(QStringLiteral("CARI_GRUP_ID"), m_grupBox->key());
-    s.setOrder(m_unvana->isChecked() ? QStringLiteral("order by UNVANI collate pxw_turk")
-                                     : QStringLiteral("order by kodu collate pxw_turk"));
+    s.setOrderBy(m_unvana->isChecked() ? QStringLiteral("UNVANI") : QStringLiteral("kodu"));
     runSearch(s.sql(), s.params());
 }
 

@@ -51,8 +51,13 @@ QString SearchSql::sql() const
     QString s = m_select;
     for (int i = 0; i < m_conditions.size(); ++i)
         s += (i == 0 ? QStringLiteral(" where ") : QStringLiteral(" and ")) + m_conditions[i];
-    if (!m_order.isEmpty())
-        s += u' ' + m_order;
+    // With a condition the matches are sorted ("collate pxw_turk" never walks an index). The
+    // whole table is read in the order of the column's own index instead, which gives the same
+    // order, since the column's collation is PXW_TURK, and shows the first rows at once rather
+    // than after sorting every row.
+    if (!m_orderColumn.isEmpty())
+        s += m_conditions.isEmpty() ? QStringLiteral(" order by %1").arg(m_orderColumn)
+                                    : QStringLiteral(" order by %1 collate pxw_turk").arg(m_orderColumn);
     return s;
 }
 

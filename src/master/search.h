@@ -18,7 +18,8 @@ public:
     void contains(const QString& column, const QString& typed, int maxLength);
     // "column = value"; a NULL value adds nothing.
     void equals(const QString& column, const QVariant& value);
-    void setOrder(const QString& orderBy) { m_order = orderBy; }
+    // Ordered by a text column in Turkish order (the columns carry PXW_TURK).
+    void setOrderBy(const QString& column) { m_orderColumn = column; }
 
     QString sql() const;
     const QVariantMap& params() const { return m_params; }
@@ -30,7 +31,7 @@ private:
     QString m_select;
     QStringList m_conditions;
     QVariantMap m_params;
-    QString m_order;
+    QString m_orderColumn;
 };
 
 // Whether every character can be stored in the databases' character set (Windows Turkish).

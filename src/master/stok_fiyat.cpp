@@ -44,7 +44,10 @@ TFrm_Stok_Fiyat::TFrm_Stok_Fiyat(int mode, QWidget* parent)
     f.setBold(true);
     m_name->setFont(f);
 
+    // The price names as the settings row holds them now, also when another seat renamed them.
     dm->openSettings();
+    if (!dm->Tbl_Tanimlar->isEditing())
+        dm->Tbl_Tanimlar->refreshCurrent();
     QStringList captions = {QStringLiteral("Alış Fiyatı"), QStringLiteral("Satış Fiyatı"), QStringLiteral("Hızlı Satış Fiyatı "),
                             QStringLiteral("Fiyat 1"),     QStringLiteral("Fiyat 2"),      QStringLiteral("Fiyat 3")};
     for (int i = 0; i < 3; ++i) {

@@ -160,7 +160,10 @@ TFrm_Stok_Kart::TFrm_Stok_Kart(CardMode mode, QWidget* parent)
     b.bind(kdv, QStringLiteral("KDV"));
 
     // Six prices, each with its VAT state; three captions come from the settings row.
+    // The price names as the settings row holds them now, also when another seat renamed them.
     dm->openSettings();
+    if (!dm->Tbl_Tanimlar->isEditing())
+        dm->Tbl_Tanimlar->refreshCurrent();
     struct Price {
         const char* field;
         const char* flag;
@@ -195,6 +198,8 @@ TFrm_Stok_Kart::TFrm_Stok_Kart(CardMode mode, QWidget* parent)
         edit->setObjectName(QLatin1String(prices[i].edit));
         auto* flag = new master::KdvDurumCombo(priceBox);
         flag->setObjectName(QLatin1String(prices[i].combo));
+        flag->setMinimumContentsLength(6);
+        flag->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
         pg->addWidget(l, i, 0);
         pg->addWidget(edit, i, 1);
         pg->addWidget(flag, i, 2);

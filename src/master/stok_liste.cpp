@@ -147,18 +147,18 @@ TFrm_Stok_Liste::TFrm_Stok_Liste(QWidget* parent)
     using ui::ColumnFormat;
     using ui::GridColumn;
     grid()->setColumns({
-        GridColumn("BARKOD", QStringLiteral("Barkod")),
-        GridColumn("STOK_KODU", QStringLiteral("Ürün kodu")),
+        GridColumn("BARKOD", QStringLiteral("Barkod")).withWidth(115),
+        GridColumn("STOK_KODU", QStringLiteral("Ürün kodu")).withWidth(90),
         GridColumn("STOK_ADI", QStringLiteral("Ürün Adı")).withWidth(260),
-        GridColumn("URETICI_KODU", QStringLiteral("Üretici Kodu")),
-        GridColumn("PR_NAME", QStringLiteral("Ürün Grubu")),
-        GridColumn("RAF", QStringLiteral("Raf")),
-        GridColumn("OZELKOD1", QStringLiteral("Özel Alan 1")),
-        GridColumn("OZELKOD2", QStringLiteral("Özel Alan 2")),
-        GridColumn("MARKA", QStringLiteral("Marka")),
-        GridColumn("MODEL", QStringLiteral("Model")),
-        GridColumn("URETICI", QStringLiteral("Üretici")),
-        GridColumn("KDV", QStringLiteral("Kdv"), ColumnFormat::Plain).withPattern(QStringLiteral(",0.## ;-,0.## ")),
+        GridColumn("URETICI_KODU", QStringLiteral("Üretici Kodu")).withWidth(95),
+        GridColumn("PR_NAME", QStringLiteral("Ürün Grubu")).withWidth(120),
+        GridColumn("RAF", QStringLiteral("Raf")).withWidth(60),
+        GridColumn("OZELKOD1", QStringLiteral("Özel Alan 1")).withWidth(90),
+        GridColumn("OZELKOD2", QStringLiteral("Özel Alan 2")).withWidth(90),
+        GridColumn("MARKA", QStringLiteral("Marka")).withWidth(100),
+        GridColumn("MODEL", QStringLiteral("Model")).withWidth(90),
+        GridColumn("URETICI", QStringLiteral("Üretici")).withWidth(110),
+        GridColumn("KDV", QStringLiteral("Kdv"), ColumnFormat::Plain).withPattern(QStringLiteral(",0.## ;-,0.## ")).withWidth(45),
         GridColumn("ALIS_FIYAT", QStringLiteral("Alış Fiyatı"), ColumnFormat::Money),
         GridColumn("SATIS_FIYAT", QStringLiteral("Satış Fiyatı"), ColumnFormat::Money),
         GridColumn("HIZLI_SATIS_FIYAT", QStringLiteral("Hızlı Satış Fiyatı"), ColumnFormat::Money),
@@ -179,8 +179,7 @@ void TFrm_Stok_Liste::bt_sorgulaClick()
     s.contains(QStringLiteral("barkod"), m_barkod->text(), m_barkod->maxLength());
     s.contains(QStringLiteral("stok_adi"), m_adi->text(), m_adi->maxLength());
     s.equals(QStringLiteral("STOK_GRUP_ID"), m_grupBox->key());
-    s.setOrder(m_ada->isChecked() ? QStringLiteral("order by stok_adi collate pxw_turk")
-                                  : QStringLiteral("order by stok_kodu collate pxw_turk"));
+    s.setOrderBy(m_ada->isChecked() ? QStringLiteral("stok_adi") : QStringLiteral("stok_kodu"));
     runSearch(s.sql(), s.params());
 }
 

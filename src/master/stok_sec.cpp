@@ -204,8 +204,7 @@ void TFrm_Stok_Sec::bt_sorgulaClick()
     s.contains(QStringLiteral("barkod"), m_barkod->text(), m_barkod->maxLength());
     s.contains(QStringLiteral("stok_adi"), m_adi->text(), m_adi->maxLength());
     s.equals(QStringLiteral("STOK_GRUP_ID"), m_grupBox->key());
-    s.setOrder(m_ada->isChecked() ? QStringLiteral("order by stok_adi collate pxw_turk")
-                                  : QStringLiteral("order by stok_kodu collate pxw_turk"));
+    s.setOrderBy(m_ada->isChecked() ? QStringLiteral("stok_adi") : QStringLiteral("stok_kodu"));
     m_ds->setSelectSql(s.sql());
     for (auto it = s.params().cbegin(); it != s.params().cend(); ++it)
         m_ds->setParam(it.key(), it.value());

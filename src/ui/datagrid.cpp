@@ -622,6 +622,27 @@ void GridView::resizeEvent(QResizeEvent* event)
     m_grid->placeFixed();
 }
 
+void GridView::setRightMargin(int pixels)
+{
+    if (pixels == m_rightMargin)
+        return;
+    m_rightMargin = pixels;
+    updateGeometries();
+}
+
+void GridView::updateGeometries()
+{
+    QTableView::updateGeometries();
+    if (m_placing)
+        return;
+    m_placing = true;
+    const QMargins m = viewportMargins();
+    if (m.right() != m_rightMargin)
+        setViewportMargins(m.left(), m.top(), m_rightMargin, m.bottom());
+    m_grid->placeFixed();
+    m_placing = false;
+}
+
 void GridView::focusOutEvent(QFocusEvent* event)
 {
     m_search.clear();
@@ -1019,11 +1040,13 @@ void DataGrid::placeFixed()
     m_applying = was;
     const int w = width + 1;
     m_view->setRightMargin(w);
-    m_fixed->horizontalHeader()->setFixedHeight(m_header->height());
+    const int headerHeight = m_header->sizeHint().height();
+    m_fixed->horizontalHeader()->setFixedHeight(headerHeight);
     const QRect vp = m_view->viewport()->geometry();
-    m_fixed->setGeometry(vp.right() + 1, vp.top() - m_header->height(), w, vp.height() + m_header->height());
+    m_fixed->setGeometry(vp.right() + 1, vp.top() - headerHeight, w, vp.height() + headerHeight);
     m_fixed->verticalScrollBar()->setValue(m_view->verticalScrollBar()->value());
     m_fixed->show();
+    m_fixed->raise();
 }
 
 void DataGrid::showColumnChooser()

@@ -43,6 +43,9 @@ struct Company {
         QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
         dm = std::make_unique<TFrm_DataModule>();
         dm->openCompany({path, {}, {}, {}});
+        // The formats of the settings row, as the main window sets them after login.
+        dm->Para_Ondalik();
+        dm->Miktar_Ondalik();
         other = std::make_unique<data::Database>();
         other->setDatabaseName(path);
         other->open();

@@ -17,6 +17,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QTabWidget>
 #include <QTemporaryDir>
 
 using master::CardMode;
@@ -80,6 +81,9 @@ void TstStokKart::newCardSavesWhatWasTyped()
     card.findChild<master::KdvDurumCombo*>("cb_satis_kdv_durum")->setValue(2);
     card.findChild<ui::QuantityEdit*>("ed_minimum")->setValue(3.0);
     card.findChild<QCheckBox*>("ch_kisayol")->setChecked(true);
+    shoot(&card, "stok_kart");
+    card.findChild<QTabWidget*>("pc_stok")->setCurrentIndex(1);
+    shoot(&card, "stok_kart_diger");
     click(&card, "bt_kaydet");
     QVERIFY(!card.isVisible());
     QVERIFY(answers->boxes().isEmpty());

@@ -138,13 +138,18 @@ void TstStokListe::bothOrdersAreTurkish()
     QStringList shuffled = turkish;
     std::reverse(shuffled.begin(), shuffled.end());
     std::swap(shuffled[2], shuffled[7]);
+    c->exec("insert into stok_grup (pr_id, pr_parent, pr_name) values (1, -1, 'HEPSİ')");
     for (const QString& n : shuffled)
-        c->addProduct(n, n); // code and name alike
+        c->addProduct(n, n, QVariant(), {{"STOK_GRUP_ID", 1}}); // code and name alike
+    // The whole table (read along the column's index) and a filtered result (sorted).
     TFrm_Stok_Liste w;
-    search(w, {}, true);
-    QCOMPARE(names(w), turkish);
-    search(w, {}, false);
-    QCOMPARE(names(w, "STOK_KODU"), turkish);
+    for (const QVariant& group : {QVariant(), QVariant(1)}) {
+        w.findChild<ui::LookupCombo*>("cb_grup")->setKey(group);
+        search(w, {}, true);
+        QCOMPARE(names(w), turkish);
+        search(w, {}, false);
+        QCOMPARE(names(w, "STOK_KODU"), turkish);
+    }
 }
 
 void TstStokListe::quantityOnHand()
@@ -261,7 +266,6 @@ void TstStokListe::cardsOpenedFromTheList()
     click(w, "bt_incele");
     QVERIFY(!c->dm->Tbl_Stok_Kart->isReadOnly());
     QCOMPARE(c->seen("select count(*) from stok where id = :ID and stok_adi = 'MAKARNA BURGU'", {{"ID", id}}).toInt(), 1);
-    shoot(w, "stok_liste_small");
     w->close();
     QTRY_VERIFY(!TFrm_Stok_Liste::instance);
 }
@@ -283,12 +287,22 @@ void TstStokListe::exportWritesEveryRow()
     }
     tr.commit();
     c->exec("insert into stok_hareket (id, stok_id, giris, cikis) select gen_id(gen_stok_hareket_id, 1), id, 5, 0 from stok where stok_kodu = 'K0003'");
+    // Fifty of them in a group, with the columns a shop fills, for a look at the list.
+    c->exec("insert into stok_grup (pr_id, pr_parent, pr_name) values (1, -1, 'ŞARKÜTERİ')");
+    c->exec("update stok set stok_grup_id = 1, marka = 'ÖZKAYNAK', model = 'CAM ŞİŞE', raf = 'A-12', uretici = 'ÇAĞLAR GIDA', "
+            "uretici_kodu = 'ÇG-' || id, ozelkod1 = 'SOĞUK' where stok_kodu < 'K0050'");
+    c->exec("insert into stok_hareket (id, stok_id, giris, cikis) select gen_id(gen_stok_hareket_id, 1), id, mod(id, 17) * 3.5, 1 "
+            "from stok where stok_kodu between 'K0010' and 'K0049'");
     TFrm_Stok_Liste w;
-    w.resize(1200, 700);
+    w.resize(1280, 720);
     w.show();
+    w.findChild<ui::LookupCombo*>("cb_grup")->setKey(1);
+    search(w, {}, true);
+    QCOMPARE(w.grid()->rowCount(), 50);
+    shoot(&w, "stok_liste");
+    w.findChild<ui::LookupCombo*>("cb_grup")->setKey(QVariant());
     search(w, {}, false);
     QVERIFY(w.result()->rowCount() < count); // read as the grid scrolls
-    shoot(&w, "stok_liste");
 
     QTemporaryDir dir;
     ui::ScriptedFileDialogs files;
@@ -309,6 +323,7 @@ void TstStokListe::exportWritesEveryRow()
     QCOMPARE(xls.value(4, 13).toDouble(), 1003.25);
     QCOMPARE(xls.value(4, 11).toDouble(), 20.0);
     QCOMPARE(xls.value(4, 15).toDouble(), 5.0);
+    QCOMPARE(xls.value(1, 4).toString(), QStringLiteral("ŞARKÜTERİ"));
     QVERIFY(!xls.value(5, 15).isValid()); // no quantity on hand: an empty cell
     QCOMPARE(xls.value(count, 1).toString(), QStringLiteral("K%1").arg(count - 1, 4, 10, QLatin1Char('0')));
 }

@@ -117,6 +117,7 @@ void TstTanim::addSaveCancelDelete()
         QVERIFY(typeInEditor(w.grid()->view(), "YENİ ŞÜĞ"));
         click(&w, "bt_kayit_ekle");
         QCOMPARE(w.grid()->summaryText(name), QString::number(before + 2));
+        shoot(&w, QLatin1String(v.className));
         QCOMPARE(count(), before); // uncommitted until "Kaydet"
         click(&w, "bt_kaydet");
     }
@@ -237,6 +238,7 @@ void TstTanim::warehouseTypes()
     QVERIFY(proxy->setData(proxy->index(row, tipCol), 7, Qt::EditRole));
     QCOMPARE(w.grid()->displayText(row, "DEPO_TIPI"), QStringLiteral("SOĞUK HAVA")); // the type by name
     QCOMPARE(w.dataSet()->rowCount(), 2);
+    shoot(&w, "depo");
     // "Depo Tipi Ekle": the types window works on the same transaction, so its "İptal" also
     // drops the warehouse added meanwhile, and the warehouse window shows that at once.
     QString opened;
