@@ -104,8 +104,12 @@ TFrm_HSatis_Rapor1::Sorgu TFrm_HSatis_Rapor1::sorgu(int kind, const Filtre& filt
         where << QString::fromLatin1(column) + QStringLiteral(" = :KULLANICI");
         q.params.insert(QStringLiteral("KULLANICI"), filtre.kullanici);
     }
-    if (fromProcedure)
+    if (fromProcedure) {
         q.params.insert(QStringLiteral("YONTEM"), QString::number(filtre.maliyet));
+        // The procedure keeps the documents of these days only; the exact bounds follow outside.
+        q.params.insert(QStringLiteral("BAS_GUN"), filtre.ftarih.isValid() ? QVariant(filtre.ftarih.date()) : QVariant());
+        q.params.insert(QStringLiteral("BIT_GUN"), filtre.etarih.isValid() ? QVariant(filtre.etarih.date()) : QVariant());
+    }
     const QString cond = where.isEmpty() ? QString() : QStringLiteral(" and ") + where.join(QStringLiteral(" and "));
     const QString maliyet = QString::fromLatin1(kSatirMaliyet);
     const QString lines = QStringLiteral(" from fatura f join fatura_satir s on s.fatura_id = f.id"
@@ -115,7 +119,7 @@ TFrm_HSatis_Rapor1::Sorgu TFrm_HSatis_Rapor1::sorgu(int kind, const Filtre& filt
                                         "coalesce(sum(iif(p.op_tipi = 81, p.op_tutar, 0)), 0) as IADE, "
                                         "coalesce(sum(iif(p.op_tipi = 80, p.op_maliyet_tutar, 0)), 0) as MALIYET, "
                                         "coalesce(sum(iif(p.op_tipi = 81, p.op_maliyet_tutar, 0)), 0) as IADE_MALIYET");
-    const QString procedure = QStringLiteral(" from ftrkz(:YONTEM) p where p.op_tipi in (80, 81)");
+    const QString procedure = QStringLiteral(" from ftrkz(:YONTEM, :BAS_GUN, :BIT_GUN) p where p.op_tipi in (80, 81)");
 
     switch (kind) {
     case GunlukSatis:
