@@ -264,6 +264,7 @@ const GridProxy::SortValue& GridProxy::sortValue(int row, int column) const
     case ColumnFormat::Date: v.number = double(value.toDate().toJulianDay()); return v;
     case ColumnFormat::Time: v.number = value.toTime().msecsSinceStartOfDay(); return v;
     case ColumnFormat::DateTime: v.number = double(value.toDateTime().toMSecsSinceEpoch()); return v;
+    case ColumnFormat::Password:
     case ColumnFormat::Plain: break;
     }
     if (!(def && def->lookup)) {
