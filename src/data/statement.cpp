@@ -345,6 +345,9 @@ void Statement::bind(Transaction* tr, const QVector<QVariant>& values)
             std::memcpy(p, &id, sizeof id);
             break;
         }
+        case SQL_NULL:
+            // A parameter that is only tested with IS NULL carries nothing but its NULL flag.
+            break;
         default:
             throw DbError(QStringLiteral("Desteklenmeyen parametre türü %1").arg(s.type));
         }

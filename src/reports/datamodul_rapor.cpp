@@ -154,6 +154,10 @@ bool TFrm_DataModule_Rapor::exportPdf(const QString& templateName, const Binding
 bool TFrm_DataModule_Rapor::run(Output output, const QString& templateName, const Bindings& sources,
                                 const QString& target, QWidget* parent)
 {
+    struct ForgetVariables {
+        QVariantMap& values;
+        ~ForgetVariables() { values.clear(); }
+    } forget{m_outputVariables};
     // Whatever an earlier caller bound and never printed goes first.
     m_engine.clearSources();
     m_engine.setMoneyDecimals(store::NumberFormat::money()->decimals());
@@ -184,7 +188,9 @@ bool TFrm_DataModule_Rapor::run(Output output, const QString& templateName, cons
 const QStringList& TFrm_DataModule_Rapor::variableNames()
 {
     static const QStringList names = [] {
-        QStringList n{kStart, kEnd, kPageBreak};
+        // The receipt's payment, given by the payment windows for their printout.
+        QStringList n{kStart, kEnd, kPageBreak, QStringLiteral("Odeme_Sekli"), QStringLiteral("Alinan_Para"),
+                      QStringLiteral("Para_Ustu")};
         for (const AmountVariable& v : kAmountVariables)
             n << QString::fromUtf16(v.name);
         return n;
@@ -202,6 +208,9 @@ const TFrm_DataModule_Rapor::Criteria* TFrm_DataModule_Rapor::criteria() const
 
 QVariant TFrm_DataModule_Rapor::variable(const QString& name) const
 {
+    for (auto it = m_outputVariables.cbegin(); it != m_outputVariables.cend(); ++it)
+        if (sameName(name, it.key()))
+            return it.value();
     if (sameName(name, kStart) || sameName(name, kEnd) || sameName(name, kPageBreak)) {
         const Criteria* c = criteria();
         if (!c)

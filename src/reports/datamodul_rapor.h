@@ -4,6 +4,7 @@
 
 #include <QDate>
 #include <QList>
+#include <QVariantMap>
 #include <QObject>
 #include <QPointer>
 #include <functional>
@@ -63,6 +64,10 @@ public:
 
     report::Engine& engine() { return m_engine; }
 
+    // Values only the caller knows (a receipt's payment and change), answered by name for the
+    // next output and forgotten when it ends, whatever its outcome.
+    void setOutputVariables(const QVariantMap& values) { m_outputVariables = values; }
+
     // The engine's question for a variable (any case). Unknown names, and names whose
     // dataset is not open or has no row, answer an invalid QVariant (prints empty).
     QVariant variable(const QString& name) const;
@@ -94,4 +99,5 @@ private:
     report::Engine m_engine;
     QString m_templateFolder;
     QList<std::pair<QPointer<QObject>, Criteria>> m_windows;
+    QVariantMap m_outputVariables;
 };

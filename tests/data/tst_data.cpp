@@ -58,6 +58,7 @@ private slots:
     void namedParameters();
     void scriptSplitting();
     void roundTripEveryType();
+    void parameterOnlyTestedForNull();
     void turkishOrderAndUpper();
     void datasetEditWritesOnlyChangedColumns();
     void generatorKeyBeforePost();
@@ -105,6 +106,23 @@ void TestData::scriptSplitting()
     QCOMPARE(parts[1], QStringLiteral("insert into a values (';')"));
     QVERIFY(parts[2].startsWith(QLatin1String("create procedure p")));
     QVERIFY(parts[2].endsWith(QLatin1String("end")));
+}
+
+// "(x = :P or :P is null)": the engine types the second :P as SQL_NULL, which takes a value too.
+void TestData::parameterOnlyTestedForNull()
+{
+    testsupport::ScratchDb s(kSchema);
+    Transaction tr(s.db.get());
+    Query::execute(s.db.get(), &tr, "insert into t (id, adet) values (1, 5)");
+    Query::execute(s.db.get(), &tr, "insert into t (id, adet) values (2, 6)");
+    Query q(s.db.get(), &tr, "select count(*) from t where adet = :P or :P is null");
+    for (const auto& [value, count] : QList<QPair<QVariant, int>>{{QVariant(), 2}, {5, 1}, {7, 0}}) {
+        q.setParam("P", value);
+        q.exec();
+        QVERIFY(q.next());
+        QCOMPARE(q.value(0).toInt(), count);
+        q.close();
+    }
 }
 
 void TestData::roundTripEveryType()

@@ -1,0 +1,148 @@
+#pragma once
+#include <QDateTime>
+#include <QList>
+#include <QString>
+#include <QVariant>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+class TFrm_DataModule;
+
+namespace data {
+class Database;
+class Query;
+class Transaction;
+} // namespace data
+
+namespace pos {
+
+// One part of a payment: a KAPALI_FATURA row. Without an amount the part takes the whole
+// GENEL_TOPLAM as the database has it at the moment of payment.
+struct PaymentPart {
+    int tipi = 1;         // codes::OdemeTipi
+    QVariant kasaId;      // NULL for an on-account part
+    std::optional<double> tutar;
+};
+
+struct ScanOutcome {
+    enum Kind { Nothing, NewLine, Merged, NotFound, WrongLength };
+    Kind kind = Nothing;
+    bool errorSound = false; // NotFound of a text that starts with digits
+};
+
+// Waits before the next attempt to take the receipt counter; false gives up.
+using RetryWait = std::function<bool(int attempt)>;
+RetryWait defaultRetryWait();
+
+// Takes the next quick-sale receipt number under the settings row's lock inside `tr` and
+// advances the counter there, so the number is used up only when `tr` commits. Another till
+// paying at the same moment holds the lock: NOWAIT fails at once and we try again after
+// `wait`. An empty counter text gives no number (and changes nothing).
+QString takeReceiptNumber(data::Database* db, data::Transaction* tr, const RetryWait& wait = defaultRetryWait());
+
+// Stand-ins for the data module's Fis_No and its write-back: the proposed next number of a
+// counter (a NULL counter first gets its seed, committed in Tr_Edit1), and storing a used
+// number (committed at once, never moving a counter backwards).
+QString proposeDocumentNumber(TFrm_DataModule* dm, int sayac);
+void storeDocumentNumber(TFrm_DataModule* dm, int sayac, const QString& number);
+
+// A savepoint inside a transaction, undone unless released.
+class Savepoint {
+public:
+    Savepoint(data::Database* db, data::Transaction* tr, const char* name);
+    ~Savepoint();
+    Savepoint(const Savepoint&) = delete;
+    Savepoint& operator=(const Savepoint&) = delete;
+    void rollback();
+    void release();
+    // The transaction was committed: nothing is left to release or undo.
+    void forget() { m_done = true; }
+
+private:
+    data::Database* m_db;
+    data::Transaction* m_tr;
+    QString m_name;
+    bool m_done = false;
+};
+
+// The open sale of the counter: the FATURA header and its lines in the shared datasets of
+// the data module, written at once inside Tr_Edit and committed only at payment. The window
+// and the dialogs read those datasets; every write goes through here or through them.
+class QuickSale {
+public:
+    explicit QuickSale(TFrm_DataModule* dm);
+    ~QuickSale();
+
+    TFrm_DataModule* dataModule() const { return m_dm; }
+    void setUser(const QString& adiSoyadi) { m_user = adiSoyadi; }
+    QString user() const { return m_user; }
+    void setRetryWait(RetryWait wait) { m_wait = std::move(wait); }
+    // Where "now" comes from (the system clock unless a test sets the hour).
+    void setClock(std::function<QDateTime()> clock) { m_clock = std::move(clock); }
+
+    // Writes a new header of kind 80 or 81 (codes, date, time, walk-in account, user,
+    // proposed receipt number, and the next invoice number when asked) and leaves it current.
+    void start(int tipi, bool withEvrakNo);
+    bool isOpen() const;
+    QVariant headerId() const;
+    int lineCount() const;
+    bool isReturn() const;
+
+    // The barcode box: `quantity` is the quantity box (NULL when empty).
+    ScanOutcome scan(const QString& text, const QVariant& quantity, int priceChoice);
+    // A product button: always a new line. False when the product is gone.
+    bool addProductById(const QVariant& stokId, const QVariant& quantity, int priceChoice);
+    void removeCurrentLine();
+    void setAccount(const QVariant& cariId);
+    void setReturnMode(bool iade);
+    // Re-reads the header so the totals are current.
+    void refreshHeader();
+    // The VAT summary, re-read before anything prints it.
+    void refreshVatSummary();
+
+    // Copies the lines into a held sale (committed at once), empties the open sale and gives
+    // it back the walk-in account with no document discount or rounding.
+    void hold();
+    enum class Resume { Done, Taken, Missing };
+    // Claims the held sale inside the open sale's transaction (so it is gone exactly when
+    // this sale is paid) and copies its lines in. Taken: another till has it.
+    Resume resume(const QVariant& bekletId);
+    // Held sales claimed by this open sale; a held sale deleted by hand must not be one.
+    bool isClaimed(const QVariant& bekletId) const;
+
+    // Takes the receipt number, dates the sale now, writes the payment rows and commits.
+    // A database error undoes everything this call wrote and leaves the sale as it was.
+    // Returns the receipt number.
+    QString pay(const QList<PaymentPart>& parts);
+    // Rolls the open sale back (SATIŞ İPTAL, KAPAT).
+    void discard();
+
+    // Posts pending edits of the header and the focused line.
+    void postPending();
+
+private:
+    struct Product {
+        QVariant id;
+        QVariantMap prices;
+    };
+    std::optional<Product> productBy(data::Query* q, const QString& param, const QVariant& value);
+    void appendLine(const Product& p, double miktar, double fiyat);
+    void mergeInto(int row, double add);
+    int lineOf(const QVariant& stokId) const;
+    double priceOf(const Product& p, int priceChoice) const;
+    void resync();
+
+    TFrm_DataModule* m_dm;
+    QString m_user;
+    RetryWait m_wait;
+    std::function<QDateTime()> m_clock;
+    std::unique_ptr<data::Query> m_byBarkod, m_byId, m_layouts;
+    QList<QVariant> m_claimed;    // held sales this open sale took over
+    QList<QVariant> m_superseded; // claimed ones whose lines went into a new held sale
+    bool m_vatDirty = true;
+    QVariant m_stampedDate; // the date start() wrote; a date typed in by hand is kept at payment
+};
+
+} // namespace pos
