@@ -1,12 +1,34 @@
-#include <QApplication>
-#include <QMainWindow>
+#include "shell/giris.h"
+#include "shell/mainform.h"
+#include "store/datamodule.h"
+#include "store/datamodule_firma.h"
+#include "reports/datamodul_rapor.h"
+#include "ui/errorbox.h"
+#include "ui/turkish.h"
 
 int main(int argc, char** argv)
 {
-    QApplication app(argc, argv);
+    ui::Application app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("ZELKA Rozuza  3.0.2.9.e"));
-    QMainWindow w;
-    w.setWindowTitle(QApplication::applicationName());
-    w.show();
-    return app.exec();
+    // Qt's own dialog texts in Turkish, Turkish number and date formats from the start.
+    ui::setupTurkishLocale(&app);
+
+    // Created in this order and kept to the end of the run.
+    TFrm_DataModule_Firma firma;
+    TFrm_DataModule company;
+    TFrm_DataModule_Rapor reports;
+
+    // The windows of the other subsystems register their factories here as they are built
+    // (see docs/shell.md); a command whose window is not registered does nothing.
+
+    {
+        TFrm_Giris login;
+        login.exec();
+    }
+    // A cancelled login made no main window: the program ends here.
+    if (!TFrm_Ana_Form::instance)
+        return 0;
+    const int rc = app.exec();
+    delete TFrm_Ana_Form::instance.get();
+    return rc;
 }

@@ -233,6 +233,8 @@ QVariant TFrm_DataModule_Rapor::variable(const QString& name) const
             return {};
         return amountwords::words(*amountwords::formOfVariable(name), amount.toDouble());
     }
+    if (const Criteria* c = criteria(); c && c->other)
+        return c->other(name);
     return {};
 }
 

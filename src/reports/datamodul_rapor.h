@@ -80,6 +80,9 @@ public:
         std::function<QDate()> startDate;
         std::function<QDate()> endDate;
         std::function<QString()> pageBreak;
+        // Further variables of the window's own (titles, filters); an invalid answer leaves
+        // the name to the rest of the module.
+        std::function<QVariant(const QString& name)> other = {};
     };
     // A report window marks itself when it is created and unmarks itself when it closes;
     // a destroyed window counts as unmarked. The latest marked window answers.

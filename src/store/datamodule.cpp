@@ -1,5 +1,6 @@
 #include "datamodule.h"
 
+#include "fisno.h"
 #include "numberformat.h"
 
 namespace {
@@ -211,4 +212,47 @@ void TFrm_DataModule::Miktar_Ondalik()
 {
     openSettings();
     miktar_ondalik_format->applySetting(Tbl_Tanimlar->value(QStringLiteral("MIKTAR_ONDALIK")));
+}
+
+QString TFrm_DataModule::Fis_No(int kind)
+{
+    const auto sayac = fisno::sayacOf(kind);
+    if (!sayac)
+        return {};
+    openSettings();
+    const QString column = fisno::column(*sayac);
+    // The cached row may be older than another till's last saved document.
+    if (!Tbl_Tanimlar->isEditing())
+        Tbl_Tanimlar->refreshCurrent();
+    const fisno::Proposal p = fisno::propose(Tbl_Tanimlar->value(column));
+    if (p.seed) {
+        Tbl_Tanimlar->setValue(column, *p.seed);
+        Tbl_Tanimlar->post();
+    }
+    m_pending.insert(kind, p.number);
+    return p.number;
+}
+
+QString TFrm_DataModule::writeBackFisNo(int kind)
+{
+    const auto sayac = fisno::sayacOf(kind);
+    if (!sayac)
+        return {};
+    openSettings();
+    const QString column = fisno::column(*sayac);
+    if (Tbl_Tanimlar->isEditing())
+        Tbl_Tanimlar->post();
+    // Lock the row first, so no other till can save a number between our read and our write.
+    data::Query::scalar(IBDatabase, Tr_Edit1, QStringLiteral("select id from tanimlar where id = :ID with lock"),
+                        {{QStringLiteral("ID"), Tbl_Tanimlar->value(QStringLiteral("ID"))}});
+    Tbl_Tanimlar->refreshCurrent();
+    const QVariant stored = Tbl_Tanimlar->value(column);
+    const QString value = fisno::writeBackValue(stored, m_pending.value(kind));
+    if (stored.isNull() || stored.toString() != value) {
+        Tbl_Tanimlar->setValue(column, value);
+        Tbl_Tanimlar->post();
+    }
+    Tr_Edit1->commitRetaining();
+    Tbl_Tanimlar->refresh();
+    return Tbl_Tanimlar->value(column).toString();
 }

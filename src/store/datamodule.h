@@ -45,6 +45,17 @@ public:
     void Para_Ondalik();
     void Miktar_Ondalik();
 
+    // Document numbers (counter kinds 1..4 as fisno::Sayac). Fis_No proposes the next number of the
+    // counter and keeps it as the kind's pending number; a NULL counter is first set to "000000"
+    // (posted in Tr_Edit1, not committed). The counter itself moves only at writeBackFisNo.
+    QString Fis_No(int kind);
+    QString pendingFisNo(int kind) const { return m_pending.value(kind); }
+    // Called by an editor that saves a new numbered document: stores the kind's pending number in
+    // its counter unless the counter already stands at or past it in its own order (another till
+    // saved a later number meanwhile), commits Tr_Edit1 with retention and re-reads the settings
+    // row. Returns what the counter holds afterwards.
+    QString writeBackFisNo(int kind);
+
     // Opens the company database (closing the previous one).
     void openCompany(const data::ConnectParams& params);
     // The settings row, opened on first use.
@@ -57,4 +68,5 @@ private:
     data::DataSet* make(const char* name, data::Transaction* tr, const QString& select, const QString& table = {},
                         const QString& generator = {}, bool readOnly = false);
     QHash<QString, data::DataSet*> m_byName;
+    QHash<int, QString> m_pending;
 };

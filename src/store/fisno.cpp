@@ -115,6 +115,10 @@ bool isAfter(QStringView candidate, QStringView current)
         return !candidate.isEmpty();
     if (!sameShape(candidate, current))
         return false;
+    // Right after a wrap the counter stands at the wrapped value; its predecessor is behind it
+    // although it sorts after it.
+    if (current == increment(candidate))
+        return false;
     // Within one shape every place holds digits or capitals on both sides (or the same fixed
     // character), so plain character order is the counter's order.
     return candidate.compare(current) > 0 || candidate == increment(current);

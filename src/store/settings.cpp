@@ -13,7 +13,25 @@ QString programDir()
     return QDir::currentPath();
 }
 
-QString settingsDir() { return programDir() + QStringLiteral("/Ayarlar"); }
+namespace {
+QString& settingsDirOverride()
+{
+    static QString dir;
+    return dir;
+}
+} // namespace
+
+QString settingsDir()
+{
+    if (!settingsDirOverride().isEmpty())
+        return settingsDirOverride();
+    const QString fromEnv = qEnvironmentVariable("ROZUZA_AYARLAR");
+    if (!fromEnv.isEmpty())
+        return fromEnv;
+    return programDir() + QStringLiteral("/Ayarlar");
+}
+
+void setSettingsDir(const QString& dir) { settingsDirOverride() = dir; }
 
 QString settingsFile(const QString& name) { return settingsDir() + u'/' + name; }
 

@@ -5,7 +5,10 @@ namespace store {
 
 // Files under "Ayarlar" beside the program.
 QString programDir();
-QString settingsDir();                  // <program>/Ayarlar
+// <program>/Ayarlar, unless the environment variable ROZUZA_AYARLAR or setSettingsDir names another
+// folder (tests, the benchmark, a second till on one machine).
+QString settingsDir();
+void setSettingsDir(const QString& dir); // empty: back to the default
 QString settingsFile(const QString& name);
 
 // Db_Ayar.ini: the database folder and optional server credentials. Missing file: empty values.

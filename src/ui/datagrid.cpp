@@ -264,6 +264,7 @@ const GridProxy::SortValue& GridProxy::sortValue(int row, int column) const
     case ColumnFormat::Date: v.number = double(value.toDate().toJulianDay()); return v;
     case ColumnFormat::Time: v.number = value.toTime().msecsSinceStartOfDay(); return v;
     case ColumnFormat::DateTime: v.number = double(value.toDateTime().toMSecsSinceEpoch()); return v;
+    case ColumnFormat::Password:
     case ColumnFormat::Plain: break;
     }
     if (!(def && def->lookup)) {
@@ -616,6 +617,33 @@ void GridView::keyPressEvent(QKeyEvent* event)
     QTableView::keyPressEvent(event);
 }
 
+void GridView::resizeEvent(QResizeEvent* event)
+{
+    QTableView::resizeEvent(event);
+    m_grid->placeFixed();
+}
+
+void GridView::setRightMargin(int pixels)
+{
+    if (pixels == m_rightMargin)
+        return;
+    m_rightMargin = pixels;
+    updateGeometries();
+}
+
+void GridView::updateGeometries()
+{
+    QTableView::updateGeometries();
+    if (m_placing)
+        return;
+    m_placing = true;
+    const QMargins m = viewportMargins();
+    if (m.right() != m_rightMargin)
+        setViewportMargins(m.left(), m.top(), m_rightMargin, m.bottom());
+    m_grid->placeFixed();
+    m_placing = false;
+}
+
 void GridView::focusOutEvent(QFocusEvent* event)
 {
     m_search.clear();
@@ -888,8 +916,11 @@ void DataGrid::applyState()
         m_header->resizeSection(c, s.width > 0 ? s.width : defaultWidth(*def));
         m_header->setSectionHidden(c, !s.visible);
     }
+    if (const int c = m_proxy->columnOfField(m_fixedField); c >= 0)
+        m_header->setSectionHidden(c, true);
     syncSortIndicator();
     m_applying = false;
+    placeFixed();
     m_header->rebuild();
     m_footer->update();
     scheduleSummaries();
@@ -908,6 +939,10 @@ void DataGrid::setColumnVisible(const QString& field, bool visible)
 
 bool DataGrid::isColumnVisible(const QString& field) const
 {
+    if (!m_fixedField.isEmpty() && fieldKey(field) == fieldKey(m_fixedField)) {
+        const ColumnState* s = fixedState();
+        return s && s->visible && m_proxy->definition(m_proxy->columnOfField(field));
+    }
     const int c = m_proxy->columnOfField(field);
     return c >= 0 && m_proxy->definition(c) && !m_header->isSectionHidden(c);
 }
@@ -932,7 +967,87 @@ QList<GridColumn> DataGrid::visibleColumnsInViewOrder() const
         if (const GridColumn* def = m_proxy->definition(logical))
             out.append(*def);
     }
+    if (!m_fixedField.isEmpty() && isColumnVisible(m_fixedField))
+        out.append(*m_proxy->definition(m_proxy->columnOfField(m_fixedField)));
     return out;
+}
+
+const DataGrid::ColumnState* DataGrid::fixedState() const
+{
+    for (const ColumnState& s : m_state) {
+        if (!m_fixedField.isEmpty() && fieldKey(s.field) == fieldKey(m_fixedField))
+            return &s;
+    }
+    return nullptr;
+}
+
+void DataGrid::setFixedRightField(const QString& field)
+{
+    m_fixedField = field;
+    if (!m_fixed && !field.isEmpty()) {
+        m_fixed = new QTableView(m_view);
+        m_fixed->setObjectName(QStringLiteral("grid_fixed"));
+        m_fixed->setModel(m_proxy);
+        m_fixed->setSelectionModel(m_view->selectionModel());
+        m_fixed->setSelectionBehavior(QAbstractItemView::SelectRows);
+        m_fixed->setSelectionMode(QAbstractItemView::SingleSelection);
+        m_fixed->setEditTriggers(QAbstractItemView::NoEditTriggers);
+        m_fixed->setFocusPolicy(Qt::NoFocus);
+        m_fixed->setAlternatingRowColors(true);
+        m_fixed->setWordWrap(false);
+        m_fixed->setFrameShape(QFrame::NoFrame);
+        m_fixed->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        m_fixed->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        m_fixed->verticalHeader()->hide();
+        m_fixed->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+        m_fixed->verticalHeader()->setDefaultSectionSize(m_view->verticalHeader()->defaultSectionSize());
+        m_fixed->horizontalHeader()->setSectionsMovable(false);
+        m_fixed->horizontalHeader()->setHighlightSections(false);
+        m_fixed->horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
+        connect(m_view->verticalScrollBar(), &QScrollBar::valueChanged, m_fixed->verticalScrollBar(), &QScrollBar::setValue);
+        connect(m_fixed->verticalScrollBar(), &QScrollBar::valueChanged, m_view->verticalScrollBar(), &QScrollBar::setValue);
+        connect(m_fixed, &QAbstractItemView::activated, this, [this](const QModelIndex& i) { emit rowActivated(sourceRow(i.row())); });
+        connect(m_fixed->horizontalHeader(), &QHeaderView::sectionResized, this, [this](int logical, int, int size) {
+            if (m_applying || size <= 0 || m_proxy->fieldOf(logical) != m_fixedField)
+                return;
+            for (ColumnState& s : m_state) {
+                if (fieldKey(s.field) == fieldKey(m_fixedField))
+                    s.width = size;
+            }
+            placeFixed();
+        });
+    }
+    applyState();
+}
+
+void DataGrid::placeFixed()
+{
+    if (!m_fixed)
+        return;
+    const int c = m_proxy->columnOfField(m_fixedField);
+    const ColumnState* s = fixedState();
+    const GridColumn* def = m_proxy->definition(c);
+    if (c < 0 || !s || !s->visible || !def) {
+        m_fixed->hide();
+        m_view->setRightMargin(0);
+        return;
+    }
+    const bool was = m_applying;
+    m_applying = true;
+    for (int i = 0; i < m_proxy->columnCount(); ++i)
+        m_fixed->setColumnHidden(i, i != c);
+    const int width = s->width > 0 ? s->width : defaultWidth(*def);
+    m_fixed->setColumnWidth(c, width);
+    m_applying = was;
+    const int w = width + 1;
+    m_view->setRightMargin(w);
+    const int headerHeight = m_header->sizeHint().height();
+    m_fixed->horizontalHeader()->setFixedHeight(headerHeight);
+    const QRect vp = m_view->viewport()->geometry();
+    m_fixed->setGeometry(vp.right() + 1, vp.top() - headerHeight, w, vp.height() + headerHeight);
+    m_fixed->verticalScrollBar()->setValue(m_view->verticalScrollBar()->value());
+    m_fixed->show();
+    m_fixed->raise();
 }
 
 void DataGrid::showColumnChooser()

@@ -85,6 +85,11 @@ public:
     QList<GridColumn> columnsInViewOrder() const;
     QList<GridColumn> visibleColumnsInViewOrder() const;
     void showColumnChooser();
+    // One column kept at the right edge while the others scroll ("Mevcut" of the stock list).
+    // It has no filter box and no footer; it counts as the last visible column.
+    void setFixedRightField(const QString& field);
+    QString fixedRightField() const { return m_fixedField; }
+    QTableView* fixedView() const { return m_fixed; }
 
     // Layout: column order, widths, visibility and sorting. Restoring a missing file changes
     // nothing and returns false.
@@ -134,6 +139,8 @@ private:
     void applyEditorFilters();
     void onSortIndicatorChanged(int logical, Qt::SortOrder order);
     int defaultWidth(const GridColumn& column) const;
+    const ColumnState* fixedState() const;
+    void placeFixed();
 
     GridProxy* m_proxy;
     GridView* m_view;
@@ -150,6 +157,8 @@ private:
     bool m_sorting = true;
     bool m_incrementalSearch = true;
     QString m_searchField;
+    QString m_fixedField;
+    QTableView* m_fixed = nullptr;
     // By name, so the sort outlives a re-run query whose columns come back in another order.
     QString m_sortField;
     Qt::SortOrder m_sortOrder = Qt::AscendingOrder;

@@ -147,9 +147,14 @@ public:
     void keyboardSearch(const QString& search) override;
     QString searchText() const { return m_search; }
     void resetSearch() { m_search.clear(); }
+    // Room at the viewport's right for a column fixed there. QTableView sets the viewport's
+    // margins itself (for its headers) whenever it lays out, so the room is put back each time.
+    void setRightMargin(int pixels);
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void updateGeometries() override;
     void focusOutEvent(QFocusEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
 
@@ -157,6 +162,8 @@ private:
     bool searchFor(const QString& text);
 
     DataGrid* m_grid;
+    int m_rightMargin = 0;
+    bool m_placing = false;
     QString m_search;
     QElapsedTimer m_lastKey;
 };

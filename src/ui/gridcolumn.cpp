@@ -50,6 +50,7 @@ QString cellText(const GridColumn& column, const QVariant& value)
     case ColumnFormat::Date: return formatDate(value.toDate());
     case ColumnFormat::Time: return formatTime(value.toTime());
     case ColumnFormat::DateTime: return formatDateTime(value.toDateTime());
+    case ColumnFormat::Password: return value.toString().isEmpty() ? QString() : QStringLiteral("******");
     case ColumnFormat::Plain: break;
     }
     return value.toString();
@@ -83,6 +84,12 @@ QWidget* GridDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&
     case ColumnFormat::Money:
     case ColumnFormat::Quantity: return new NumberEdit(numberFormatOf(*column), parent);
     case ColumnFormat::Date: return new DateEdit(parent);
+    case ColumnFormat::Password: {
+        auto* edit = new QLineEdit(parent);
+        edit->setEchoMode(QLineEdit::Password);
+        edit->setProperty("passwordEditor", true);
+        return edit;
+    }
     case ColumnFormat::Int: {
         auto* edit = new QLineEdit(parent);
         edit->setValidator(new QIntValidator(edit));
@@ -103,6 +110,8 @@ void GridDelegate::setEditorData(QWidget* editor, const QModelIndex& index) cons
         e->setValue(value);
     else if (auto* e = qobject_cast<LookupCombo*>(editor))
         e->setKey(value);
+    else if (auto* e = qobject_cast<QLineEdit*>(editor); e && e->property("passwordEditor").toBool())
+        e->clear();
     else if (auto* e = qobject_cast<QLineEdit*>(editor))
         e->setText(value.toString());
     else
@@ -117,7 +126,10 @@ void GridDelegate::setModelData(QWidget* editor, QAbstractItemModel* model, cons
         model->setData(index, e->value(), Qt::EditRole);
     else if (auto* e = qobject_cast<LookupCombo*>(editor))
         model->setData(index, e->key(), Qt::EditRole);
-    else if (auto* e = qobject_cast<QLineEdit*>(editor); e && e->validator())
+    else if (auto* e = qobject_cast<QLineEdit*>(editor); e && e->property("passwordEditor").toBool()) {
+        if (!e->text().isEmpty())
+            model->setData(index, e->text(), Qt::EditRole);
+    } else if (auto* e = qobject_cast<QLineEdit*>(editor); e && e->validator())
         model->setData(index, e->text().isEmpty() ? QVariant() : QVariant(e->text().toLongLong()), Qt::EditRole);
     else
         QStyledItemDelegate::setModelData(editor, model, index);

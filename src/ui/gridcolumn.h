@@ -10,7 +10,9 @@
 
 namespace ui {
 
-enum class ColumnFormat { Plain, Int, Money, Quantity, Date, Time, DateTime };
+// Password shows a fixed row of asterisks for any value (nothing about its length) and edits in a
+// masked box that starts empty; leaving it empty keeps the stored value.
+enum class ColumnFormat { Plain, Int, Money, Quantity, Date, Time, DateTime, Password };
 
 // One column of a DataGrid or one row of a VerticalGrid:
 //     GridColumn("TUTAR", "Tutar", ColumnFormat::Money).withWidth(90)

@@ -202,7 +202,9 @@ void VerticalGrid::editField(const QString& field)
         return;
     const QModelIndex i = m_model->index(r, 1);
     setCurrentIndex(i);
-    edit(i);
+    // Moving there may have opened the editor already (the current-changed trigger).
+    if (state() != QAbstractItemView::EditingState)
+        edit(i);
 }
 
 } // namespace ui

@@ -101,6 +101,7 @@ void TestFisNo::writeBack_data()
     QTest::newRow("letters behind") << s("BA3") << "BA1" << "BA3";
     QTest::newRow("wraps round") << s("999999") << "000000" << "000000";
     QTest::newRow("wrapped twice is behind") << s("999998") << "000000" << "999998";
+    QTest::newRow("other till wrapped first") << s("000000") << "999999" << "000000";
     QTest::newRow("separators") << s("2024/0099") << "2024/0100" << "2024/0100";
     QTest::newRow("retyped by hand meanwhile") << s("FTR-0001") << "000124" << "FTR-0001";
     QTest::newRow("retyped longer") << s("0000001") << "000124" << "0000001";

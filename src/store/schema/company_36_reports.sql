@@ -1,5 +1,5 @@
 -- Company database rules: selectable procedures the reports read.
---   FTRKZ(method)             quick-sale lines with their cost by one of thirteen methods
+--   FTRKZ(method, from, to)   quick-sale lines with their cost by one of thirteen methods
 --   STOKENVANTER(kind, date)  stock on hand at a date, valued by one of eight prices
 --   AYLIKKDVDETAY             VAT per document and rate
 --   AYLIKKDV(date)            VAT per month of the date's year, with the carry-over
@@ -22,7 +22,10 @@ END^
 /* Unit cost of a product for the profit report, VAT included like the turnover it is set
    against (KDVLI_MATRAH). Document prices are a line's KDVLI_MATRAH / MIKTAR, after every
    discount; purchases are lines of kind-70 documents, sales lines of kinds 72, 74 and 80,
-   with a positive quantity.
+   with a positive quantity. A line keeps its document's kind, or a dispatch note's (50, 52,
+   54) when it was taken from one; testing the line's kind first lets the (STOK_ID, TIPI)
+   index find a product's purchases without visiting its many sales (the key is repeated in
+   each branch so that the optimizer walks the index for every one of them).
     1 ORTALAMA ALIŞ            mean of the purchase unit prices
     2 ORTALAMA SATIŞ           mean of the sales unit prices
     3 STOK ALIŞ FİYATI         ALIS_FIYAT (VAT added when ALIS_KDV_DURUM is not 2)
@@ -67,18 +70,21 @@ BEGIN
              WHEN 12 THEN MIN(CAST(s.KDVLI_MATRAH AS DOUBLE PRECISION) / s.MIKTAR)
              ELSE MAX(CAST(s.KDVLI_MATRAH AS DOUBLE PRECISION) / s.MIKTAR) END
       FROM FATURA_SATIR s JOIN FATURA f ON f.ID = s.FATURA_ID
-     WHERE s.STOK_ID = :P_STOK_ID AND f.TIPI = 70 AND s.MIKTAR > 0
+     WHERE ((s.STOK_ID = :P_STOK_ID AND s.TIPI IN (50, 70)) OR (s.STOK_ID = :P_STOK_ID AND s.TIPI IS NULL))
+       AND f.TIPI = 70 AND s.MIKTAR > 0
       INTO :D;
   ELSE IF (P_YONTEM IN (2, 11)) THEN
     SELECT IIF(:P_YONTEM = 2, AVG(CAST(s.KDVLI_MATRAH AS DOUBLE PRECISION) / s.MIKTAR),
                SUM(CAST(s.KDVLI_MATRAH AS DOUBLE PRECISION)) / SUM(s.MIKTAR))
       FROM FATURA_SATIR s JOIN FATURA f ON f.ID = s.FATURA_ID
-     WHERE s.STOK_ID = :P_STOK_ID AND f.TIPI IN (72, 74, 80) AND s.MIKTAR > 0
+     WHERE ((s.STOK_ID = :P_STOK_ID AND s.TIPI IN (52, 54, 72, 74, 80)) OR (s.STOK_ID = :P_STOK_ID AND s.TIPI IS NULL))
+       AND f.TIPI IN (72, 74, 80) AND s.MIKTAR > 0
       INTO :D;
   ELSE IF (P_YONTEM = 9) THEN
     SELECT FIRST 1 CAST(s.KDVLI_MATRAH AS DOUBLE PRECISION) / s.MIKTAR
       FROM FATURA_SATIR s JOIN FATURA f ON f.ID = s.FATURA_ID
-     WHERE s.STOK_ID = :P_STOK_ID AND f.TIPI = 70 AND s.MIKTAR > 0
+     WHERE ((s.STOK_ID = :P_STOK_ID AND s.TIPI IN (50, 70)) OR (s.STOK_ID = :P_STOK_ID AND s.TIPI IS NULL))
+       AND f.TIPI = 70 AND s.MIKTAR > 0
      ORDER BY f.TARIH DESC NULLS LAST, f.SAAT DESC NULLS LAST, s.ID DESC
       INTO :D;
   IF (D IS NOT NULL) THEN
@@ -95,8 +101,10 @@ BEGIN
 END^
 
 -- One row per quick-sale line (kinds 80 and 81) with its turnover, cost and profit. The
--- method comes as text ('1' to '13'); empty means 1.
-CREATE PROCEDURE FTRKZ (P_YONTEM VARCHAR(20))
+-- method comes as text ('1' to '13'); empty means 1. P_ILK and P_SON, when given, keep the
+-- documents dated between them (inclusive), so that a report of a period walks the date
+-- index instead of every quick sale; without them every line is returned.
+CREATE PROCEDURE FTRKZ (P_YONTEM VARCHAR(20), P_ILK DATE = NULL, P_SON DATE = NULL)
 RETURNS (
   OP_ID INTEGER, OP_FATURA_ID INTEGER, OP_TARIH DATE, OP_SAAT TIME, OP_TIPI INTEGER,
   OP_FIS_NO DM_KOD, OP_EVRAK_NO DM_KOD, OP_KULLANICI DM_AD, OP_CARI_ID INTEGER, OP_CARI_UNVANI DM_METIN,
@@ -107,7 +115,13 @@ DECLARE YONTEM INTEGER;
 DECLARE SON_STOK INTEGER;
 DECLARE SON_VAR BOOLEAN;
 DECLARE BIRIM DM_FIYAT;
+DECLARE ILK DATE;
+DECLARE SON DATE;
+DECLARE HEPSI BOOLEAN;
 BEGIN
+  ILK = COALESCE(P_ILK, DATE '0001-01-01');
+  SON = COALESCE(P_SON, DATE '9999-12-31');
+  HEPSI = P_ILK IS NULL AND P_SON IS NULL;
   YONTEM = NULL;
   IF (P_YONTEM IS NULL OR TRIM(P_YONTEM) = '') THEN YONTEM = 1;
   ELSE
@@ -126,7 +140,7 @@ BEGIN
         JOIN FATURA_SATIR s ON s.FATURA_ID = f.ID
         LEFT JOIN CARI c ON c.ID = f.CARI_ID
         LEFT JOIN STOK st ON st.ID = s.STOK_ID
-       WHERE f.TIPI IN (80, 81)
+       WHERE f.TIPI IN (80, 81) AND (f.TARIH BETWEEN :ILK AND :SON OR (f.TARIH IS NULL AND :HEPSI))
        ORDER BY s.STOK_ID, s.ID
         INTO :OP_ID, :OP_FATURA_ID, :OP_TARIH, :OP_SAAT, :OP_TIPI, :OP_FIS_NO, :OP_EVRAK_NO, :OP_KULLANICI,
              :OP_CARI_ID, :OP_CARI_UNVANI, :OP_STOK_ID, :OP_STOK_KODU, :OP_STOK_ADI, :OP_MIKTAR, :OP_TUTAR DO

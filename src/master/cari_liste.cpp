@@ -1,0 +1,169 @@
+#include "master/cari_liste.h"
+
+#include "data/dataset.h"
+#include "data/datasetmodel.h"
+#include "data/query.h"
+#include "data/transaction.h"
+#include "master/cari_kart.h"
+#include "master/search.h"
+#include "master/usage.h"
+#include "store/datamodule.h"
+#include "ui/datagrid.h"
+#include "ui/lookupcombo.h"
+#include "ui/messageservice.h"
+
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+
+using master::CardMode;
+
+QString TFrm_Cari_Liste::searchSelect()
+{
+    // The memo columns stay out: the list never shows them.
+    return QStringLiteral(
+        "SELECT cari.id, cari.cari_grup_id, cari.kodu, cari.unvani, cari.adres, cari.adres_devami, cari.sehir, "
+        "cari.telefon_1, cari.telefon_2, cari.vergi_dairesi, cari.vergi_no, cari.i_isim, cari.i_telefon_1, cari.i_telefon_2, "
+        "cari.i_faks, cari.i_eposta, cari.i_web, cari_grup.pr_name , "
+        "(select sum(BORC)-sum(ALACAK) from CARI_HAREKET where cari_id=cari.id) as BAKIYE "
+        " from CARI "
+        "left outer join cari_grup on (cari.cari_grup_id = cari_grup.pr_id) ");
+}
+
+TFrm_Cari_Liste* TFrm_Cari_Liste::open(QWidget* mainWindow)
+{
+    bool created = false;
+    TFrm_Cari_Liste* w = instance.open([] { return new TFrm_Cari_Liste; }, &created);
+    if (created)
+        ui::showModeless(w, mainWindow);
+    return w;
+}
+
+TFrm_Cari_Liste::TFrm_Cari_Liste(QWidget* parent)
+    : master::ListWindow(TFrm_DataModule::instance()->Tbl_Cari_Liste, QStringLiteral("CARİ HESAPLAR"), parent)
+{
+    TFrm_DataModule* dm = TFrm_DataModule::instance();
+    setObjectName(QStringLiteral("TFrm_Cari_Liste"));
+    setWindowTitle(QStringLiteral("Cari Hesaplar"));
+
+    m_grup = new data::DataSet(dm->IBDatabase, dm->Tr_List, this);
+    m_grup->setSelectSql(QStringLiteral("select pr_id, pr_name from cari_grup order by pr_name collate pxw_turk"));
+    m_grup->setReadOnly(true);
+    m_grup->open();
+
+    QGridLayout* f = filterLayout();
+    QWidget* box = f->parentWidget();
+    m_kodu = new QLineEdit(box);
+    m_kodu->setObjectName(QStringLiteral("ed_kodu"));
+    m_kodu->setMaxLength(50);
+    m_unvani = new QLineEdit(box);
+    m_unvani->setObjectName(QStringLiteral("ed_unvani"));
+    m_unvani->setMaxLength(250);
+    m_grupBox = new ui::LookupCombo(box);
+    m_grupBox->setObjectName(QStringLiteral("cb_grup"));
+    m_grupBox->setClearable(true);
+    m_grupBox->setLookupModel(new data::DataSetModel(m_grup, this), QStringLiteral("PR_ID"), QStringLiteral("PR_NAME"));
+    auto* order = new QGroupBox(QStringLiteral("Sıralama"), box);
+    m_koda = new QRadioButton(QStringLiteral("Koda Göre"), order);
+    m_koda->setObjectName(QStringLiteral("rb_koda_gore"));
+    m_unvana = new QRadioButton(QStringLiteral("Ünvana Göre"), order);
+    m_unvana->setObjectName(QStringLiteral("rb_unvana_gore"));
+    m_koda->setChecked(true);
+    auto* ol = new QVBoxLayout(order);
+    ol->addWidget(m_koda);
+    ol->addWidget(m_unvana);
+    f->addWidget(new QLabel(QStringLiteral("Kodu "), box), 0, 0);
+    f->addWidget(m_kodu, 0, 1);
+    f->addWidget(new QLabel(QStringLiteral("Ünvanı "), box), 1, 0);
+    f->addWidget(m_unvani, 1, 1);
+    f->addWidget(new QLabel(QStringLiteral("Grup Adı"), box), 2, 0);
+    f->addWidget(m_grupBox, 2, 1);
+    f->addWidget(order, 0, 2, 3, 1);
+    f->setColumnStretch(1, 1);
+    f->setColumnStretch(3, 1);
+
+    connect(addButton("bt_sorgula", QStringLiteral("Sorgula")), &QPushButton::clicked, this, &TFrm_Cari_Liste::bt_sorgulaClick);
+    connect(addButton("bt_yeni", QStringLiteral("Yeni")), &QPushButton::clicked, this, &TFrm_Cari_Liste::bt_yeniClick);
+    connect(addButton("bt_kopyala", QStringLiteral("Kopyala")), &QPushButton::clicked, this, &TFrm_Cari_Liste::bt_kopyalaClick);
+    connect(addButton("bt_duzenle", QStringLiteral("Düzenle")), &QPushButton::clicked, this, &TFrm_Cari_Liste::bt_duzenleClick);
+    connect(addButton("bt_incele", QStringLiteral("İncele")), &QPushButton::clicked, this, &TFrm_Cari_Liste::bt_inceleClick);
+    connect(addButton("bt_sil", QStringLiteral("Sil")), &QPushButton::clicked, this, &TFrm_Cari_Liste::bt_silClick);
+    // The account import belongs to the bulk tools; its button stands ready.
+    addButton("bt_excelden_aktar", QStringLiteral("<< Excel'den Aktar"));
+    connect(addButton("bt_excele_aktar", QStringLiteral("Excel'e Aktar >>")), &QPushButton::clicked, this,
+            &TFrm_Cari_Liste::bt_excele_aktarClick);
+    connect(addButton("bt_kapat", QStringLiteral("KAPAT")), &QPushButton::clicked, this, &QWidget::close);
+
+    using ui::ColumnFormat;
+    using ui::GridColumn;
+    grid()->setColumns({
+        GridColumn("KODU", QStringLiteral("Cari Kodu")),
+        GridColumn("UNVANI", QStringLiteral("Cari Ünvanı")).withWidth(280),
+        GridColumn("PR_NAME", QStringLiteral("Cari Grup")),
+        GridColumn("TELEFON_1", QStringLiteral("Telefon 1")),
+        GridColumn("TELEFON_2", QStringLiteral("Telefon 2")),
+        GridColumn("I_ISIM", QStringLiteral("Yetkili")).hidden(),
+        GridColumn("I_TELEFON_1", QStringLiteral("Yetkili Telefon 1")).hidden(),
+        GridColumn("I_TELEFON_2", QStringLiteral("Yetkili Telefon 2")).hidden(),
+        GridColumn("BAKIYE", QStringLiteral("Bakiye"), ColumnFormat::Money),
+    });
+    connect(grid(), &ui::DataGrid::rowActivated, this, [this] { bt_duzenleClick(); });
+    resize(900, 560);
+}
+
+void TFrm_Cari_Liste::bt_sorgulaClick()
+{
+    master::SearchSql s(searchSelect());
+    s.contains(QStringLiteral("kodu"), m_kodu->text(), m_kodu->maxLength());
+    s.contains(QStringLiteral("UNVANI"), m_unvani->text(), m_unvani->maxLength());
+    s.equals(QStringLiteral("CARI_GRUP_ID"), m_grupBox->key());
+    s.setOrderBy(m_unvana->isChecked() ? QStringLiteral("UNVANI") : QStringLiteral("kodu"));
+    runSearch(s.sql(), s.params());
+}
+
+void TFrm_Cari_Liste::bt_yeniClick()
+{
+    TFrm_Cari_Kart::open(CardMode::New, {}, this);
+}
+
+void TFrm_Cari_Liste::bt_kopyalaClick()
+{
+    if (!haveRow(QStringLiteral("Kayıt bulunamadı !")))
+        return;
+    TFrm_Cari_Kart::open(CardMode::Copy, currentId(), this);
+}
+
+void TFrm_Cari_Liste::bt_duzenleClick()
+{
+    if (!haveRow(QStringLiteral("Kayıt bulunumadı !")))
+        return;
+    TFrm_Cari_Kart::open(CardMode::Edit, currentId(), this);
+}
+
+void TFrm_Cari_Liste::bt_inceleClick()
+{
+    if (!haveRow(QStringLiteral("Kayıt bulunumadı !")))
+        return;
+    TFrm_Cari_Kart::open(CardMode::View, currentId(), this);
+}
+
+void TFrm_Cari_Liste::bt_silClick()
+{
+    if (!haveRow(QStringLiteral("Kayıt bulunumadı !")))
+        return;
+    TFrm_DataModule* dm = TFrm_DataModule::instance();
+    const QVariant id = currentId();
+    if (master::usage::cari(dm->IBDatabase, dm->Tr_Edit, id)) {
+        ui::MessageService::info(master::usage::refusal(), this);
+        return;
+    }
+    if (!ui::MessageService::confirmDelete(QStringLiteral("Seçili kaydı silmek istiyor musunuz ?"), this))
+        return;
+    data::Query::execute(dm->IBDatabase, dm->Tr_Edit, QStringLiteral(" delete from CARI where ID =:PR_ID"), {{QStringLiteral("PR_ID"), id}});
+    dm->Tr_Edit->commitRetaining();
+    refreshResult();
+}

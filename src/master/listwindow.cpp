@@ -1,0 +1,125 @@
+#include "master/listwindow.h"
+
+#include "data/dataset.h"
+#include "data/datasetmodel.h"
+#include "ui/datagrid.h"
+#include "ui/exportgrid.h"
+#include "ui/messageservice.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QShortcut>
+#include <QTableView>
+#include <QVBoxLayout>
+
+namespace master {
+
+ListWindow::ListWindow(data::DataSet* result, const QString& heading, QWidget* parent)
+    : QWidget(parent, Qt::Window)
+    , m_ds(result)
+    , m_model(new data::DataSetModel(result, this))
+    , m_grid(new ui::DataGrid(this))
+{
+    auto* title = new QLabel(heading, this);
+    title->setObjectName(QStringLiteral("lb_baslik"));
+    QFont f = title->font();
+    f.setBold(true);
+    f.setPointSize(f.pointSize() + 4);
+    title->setFont(f);
+
+    auto* filterBox = new QWidget(this);
+    filterBox->setObjectName(QStringLiteral("pn_filtre"));
+    m_filters = new QGridLayout(filterBox);
+    m_filters->setContentsMargins(0, 0, 0, 0);
+
+    m_buttons = new QWidget(this);
+    m_buttons->setObjectName(QStringLiteral("pn_butonlar"));
+    auto* bl = new QHBoxLayout(m_buttons);
+    bl->setContentsMargins(0, 0, 0, 0);
+    bl->addStretch();
+
+    m_grid->setObjectName(QStringLiteral("grid"));
+    m_grid->setModel(m_model);
+    m_grid->setReadOnly(true);
+
+    auto* top = new QHBoxLayout;
+    top->addWidget(filterBox, 1);
+    auto* main = new QVBoxLayout(this);
+    main->addWidget(title);
+    main->addLayout(top);
+    main->addWidget(m_buttons);
+    main->addWidget(m_grid, 1);
+
+    auto* esc = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    connect(esc, &QShortcut::activated, this, &QWidget::close);
+}
+
+ListWindow::~ListWindow()
+{
+    if (m_ds)
+        m_ds->close();
+}
+
+QPushButton* ListWindow::addButton(const char* name, const QString& text)
+{
+    auto* b = new QPushButton(text, m_buttons);
+    b->setObjectName(QLatin1String(name));
+    b->setAutoDefault(false);
+    auto* layout = static_cast<QHBoxLayout*>(m_buttons->layout());
+    layout->insertWidget(layout->count() - 1, b);
+    return b;
+}
+
+void ListWindow::runSearch(const QString& sql, const QVariantMap& params)
+{
+    m_ds->setSelectSql(sql);
+    for (auto it = params.cbegin(); it != params.cend(); ++it)
+        m_ds->setParam(it.key(), it.value());
+    m_ds->setFetchAll(false);
+    m_ds->open();
+    m_searched = true;
+    if (m_grid->rowCount() > 0)
+        m_grid->setCurrentRow(0);
+}
+
+void ListWindow::refreshResult()
+{
+    if (!m_searched || !m_ds || !m_ds->isOpen())
+        return;
+    const QVariant id = currentId();
+    m_ds->refresh();
+    focusRow(id);
+}
+
+void ListWindow::focusRow(const QVariant& id)
+{
+    if (id.isNull() || !m_ds->locate(QStringLiteral("ID"), id))
+        return;
+    m_grid->setCurrentRow(m_grid->rowOfSource(m_ds->currentRow()));
+}
+
+QVariant ListWindow::currentId() const
+{
+    const int row = m_grid->currentSourceRow();
+    return row < 0 ? QVariant() : m_ds->value(row, QStringLiteral("ID"));
+}
+
+bool ListWindow::haveRow(const QString& emptyMessage) const
+{
+    if (!m_searched)
+        return false;
+    if (m_ds->isEmpty() || currentId().isNull()) {
+        ui::MessageService::info(emptyMessage, const_cast<ListWindow*>(this));
+        return false;
+    }
+    return true;
+}
+
+void ListWindow::bt_excele_aktarClick()
+{
+    ui::exportGrid(m_grid, this);
+}
+
+} // namespace master

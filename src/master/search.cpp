@@ -1,0 +1,64 @@
+#include "master/search.h"
+
+namespace master {
+
+bool fitsWin1254(QStringView text)
+{
+    // Windows-1254 is Latin-1 with six Icelandic letters traded for Turkish ones and the
+    // 0x80..0x9F block holding typographic signs.
+    static const QString extra = QStringLiteral("ĞğİıŞş€‚ƒ„…†‡ˆ‰Š‹Œ‘’“”•–—˜™š›œŸ");
+    static const QString missing = QStringLiteral("ÐÝÞðýþ");
+    for (const QChar c : text) {
+        const ushort u = c.unicode();
+        if (u < 0x80 || (u >= 0xA0 && u <= 0xFF && !missing.contains(c)))
+            continue;
+        if (!extra.contains(c))
+            return false;
+    }
+    return true;
+}
+
+QString SearchSql::nextParam() { return QStringLiteral("P%1").arg(m_params.size() + 1); }
+
+void SearchSql::contains(const QString& column, const QString& typed, int maxLength)
+{
+    if (typed.isEmpty())
+        return;
+    if (!fitsWin1254(typed)) {
+        m_conditions << QStringLiteral("1 = 0");
+        return;
+    }
+    const QString p = nextParam();
+    // A parameter is upper-cased by the connection's rules (UTF8: i -> I); cast into the
+    // column's character set and collation it is upper-cased the Turkish way (i -> İ).
+    m_conditions << QStringLiteral("upper(%1) LIKE upper(cast(:%2 as varchar(%3) character set win1254) collate pxw_turk)")
+                        .arg(column, p)
+                        .arg(maxLength + 2);
+    m_params.insert(p, QStringLiteral("%") + typed.left(maxLength) + QStringLiteral("%"));
+}
+
+void SearchSql::equals(const QString& column, const QVariant& value)
+{
+    if (value.isNull() || !value.isValid())
+        return;
+    const QString p = nextParam();
+    m_conditions << QStringLiteral("%1 = :%2").arg(column, p);
+    m_params.insert(p, value);
+}
+
+QString SearchSql::sql() const
+{
+    QString s = m_select;
+    for (int i = 0; i < m_conditions.size(); ++i)
+        s += (i == 0 ? QStringLiteral(" where ") : QStringLiteral(" and ")) + m_conditions[i];
+    // With a condition the matches are sorted ("collate pxw_turk" never walks an index). The
+    // whole table is read in the order of the column's own index instead, which gives the same
+    // order, since the column's collation is PXW_TURK, and shows the first rows at once rather
+    // than after sorting every row.
+    if (!m_orderColumn.isEmpty())
+        s += m_conditions.isEmpty() ? QStringLiteral(" order by %1").arg(m_orderColumn)
+                                    : QStringLiteral(" order by %1 collate pxw_turk").arg(m_orderColumn);
+    return s;
+}
+
+} // namespace master

@@ -1,0 +1,46 @@
+#pragma once
+#include <QDialog>
+
+class QLabel;
+
+namespace data {
+class DataSet;
+class DataSetModel;
+} // namespace data
+
+namespace ui {
+class VerticalGrid;
+}
+
+// "Ürün Fiyat Bilgisi": the six prices of the current line's product; "<< Fiyat Seç" copies
+// the chosen one into the line's FIYAT. Mode 1: invoice, mode 2: quick sale.
+class TFrm_Stok_Fiyat : public QDialog {
+    Q_OBJECT
+public:
+    explicit TFrm_Stok_Fiyat(int mode, QWidget* parent = nullptr);
+    static int open(int mode, QWidget* parent = nullptr);
+
+    int mode() const { return m_mode; }
+    ui::VerticalGrid* grid() const { return m_grid; }
+    data::DataSet* product() const { return m_stok; }
+
+    // The price fields in the grid's order.
+    static QStringList priceFields();
+
+public slots:
+    void FormShow();
+    void bt_fiyat_secClick();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void readProduct();
+
+    int m_mode;
+    data::DataSet* m_stok;
+    data::DataSetModel* m_model;
+    ui::VerticalGrid* m_grid;
+    QLabel* m_name;
+    bool m_shown = false;
+};

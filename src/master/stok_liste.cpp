@@ -1,0 +1,233 @@
+#include "master/stok_liste.h"
+
+#include "data/dataset.h"
+#include "data/datasetmodel.h"
+#include "data/query.h"
+#include "data/transaction.h"
+#include "master/grup.h"
+#include "master/search.h"
+#include "master/stok_kart.h"
+#include "master/usage.h"
+#include "store/datamodule.h"
+#include "ui/datagrid.h"
+#include "ui/lookupcombo.h"
+#include "ui/messageservice.h"
+
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
+
+using master::CardMode;
+
+namespace master {
+
+QString stokSearchSelect()
+{
+    return QStringLiteral(
+        "SELECT stok.id, stok.stok_grup_id, stok.stok_tipi, stok.stok_kodu, stok.barkod, stok.uretici_kodu, stok.stok_adi, "
+        "stok.marka, stok.model, stok.uretici, stok.birim, stok.kdv, stok.alis_fiyat, stok.satis_fiyat, "
+        "stok.hizli_satis_fiyat, stok.fiyat_1, stok.fiyat_2, stok.fiyat_3, stok.alis_kdv_durum, stok.satis_kdv_durum, "
+        "stok.hizli_satis_kdv_durum, stok.fiyat_1_kdv_durum, stok.fiyat_2_kdv_durum, stok.fiyat_3_kdv_durum, "
+        "stok.agirlik, stok.ozelkod1, stok.ozelkod2, stok.ozelkod3, stok.goz, stok.raf, stok.\"MINIMUM\", stok.maksimum, "
+        "stok.kisayol, stok_grup.pr_name , "
+        "(select sum(giris)-sum(cikis) from STOK_HAREKET where stok_id=stok.id) as mevcut "
+        " from stok "
+        "left outer join stok_grup on (stok.stok_grup_id = stok_grup.pr_id) ");
+}
+
+} // namespace master
+
+namespace {
+
+QLineEdit* filterEdit(const char* name, int maxLength, QWidget* parent)
+{
+    auto* e = new QLineEdit(parent);
+    e->setObjectName(QLatin1String(name));
+    e->setMaxLength(maxLength);
+    return e;
+}
+
+} // namespace
+
+TFrm_Stok_Liste* TFrm_Stok_Liste::open(QWidget* mainWindow)
+{
+    bool created = false;
+    TFrm_Stok_Liste* w = instance.open([] { return new TFrm_Stok_Liste; }, &created);
+    if (created) {
+        if (QScreen* s = mainWindow ? mainWindow->screen() : w->screen())
+            w->setGeometry(s->availableGeometry());
+        ui::showModeless(w, mainWindow);
+    }
+    return w;
+}
+
+TFrm_Stok_Liste::TFrm_Stok_Liste(QWidget* parent)
+    : master::ListWindow(new data::DataSet(TFrm_DataModule::instance()->IBDatabase, TFrm_DataModule::instance()->Tr_List),
+                         QStringLiteral("STOK KARTLARI"), parent)
+{
+    TFrm_DataModule* dm = TFrm_DataModule::instance();
+    result()->setParent(this);
+    result()->setTable(QStringLiteral("STOK"));
+    result()->setReadOnly(true);
+    setObjectName(QStringLiteral("TFrm_Stok_Liste"));
+    setWindowTitle(QStringLiteral("Ürünler"));
+
+    m_grup = new data::DataSet(dm->IBDatabase, dm->Tr_List, this);
+    m_grup->setSelectSql(QStringLiteral("select pr_id, pr_name from stok_grup order by pr_name collate pxw_turk"));
+    m_grup->setReadOnly(true);
+    m_grup->open();
+
+    QGridLayout* f = filterLayout();
+    QWidget* box = f->parentWidget();
+    m_kodu = filterEdit("ed_stok_kodu", 50, box);
+    m_barkod = filterEdit("ed_barkod", 50, box);
+    m_adi = filterEdit("ed_stok_adi", 250, box);
+    m_ureticiKodu = filterEdit("ed_uretici_kodu", 50, box);
+    m_marka = filterEdit("ed_marka", 100, box);
+    m_model = filterEdit("ed_model", 100, box);
+    m_grupBox = new ui::LookupCombo(box);
+    m_grupBox->setObjectName(QStringLiteral("cb_grup"));
+    m_grupBox->setClearable(true);
+    m_grupBox->setLookupModel(new data::DataSetModel(m_grup, this), QStringLiteral("PR_ID"), QStringLiteral("PR_NAME"));
+
+    auto* order = new QGroupBox(QStringLiteral("Sıralama"), box);
+    order->setObjectName(QStringLiteral("gb_siralama"));
+    m_koda = new QRadioButton(QStringLiteral("Ürün Koduna Göre"), order);
+    m_koda->setObjectName(QStringLiteral("rb_koda_gore"));
+    m_ada = new QRadioButton(QStringLiteral("Ürün Adına Göre"), order);
+    m_ada->setObjectName(QStringLiteral("rb_ada_gore"));
+    m_koda->setChecked(true);
+    auto* ol = new QVBoxLayout(order);
+    ol->addWidget(m_koda);
+    ol->addWidget(m_ada);
+
+    auto* koduRow = new QWidget(box);
+    auto* kr = new QHBoxLayout(koduRow);
+    kr->setContentsMargins(0, 0, 0, 0);
+    kr->addWidget(m_kodu);
+    kr->addWidget(m_barkod);
+    f->addWidget(new QLabel(QStringLiteral("Kodu/Barkod"), box), 0, 0);
+    f->addWidget(koduRow, 0, 1);
+    f->addWidget(new QLabel(QStringLiteral("Ürün Adı "), box), 1, 0);
+    f->addWidget(m_adi, 1, 1);
+    f->addWidget(new QLabel(QStringLiteral("Üretici Kodu"), box), 2, 0);
+    f->addWidget(m_ureticiKodu, 2, 1);
+    f->addWidget(new QLabel(QStringLiteral("Marka"), box), 0, 2);
+    f->addWidget(m_marka, 0, 3);
+    f->addWidget(new QLabel(QStringLiteral("Model"), box), 1, 2);
+    f->addWidget(m_model, 1, 3);
+    f->addWidget(new QLabel(QStringLiteral("Grup Adı"), box), 2, 2);
+    f->addWidget(m_grupBox, 2, 3);
+    f->addWidget(order, 0, 4, 3, 1);
+    f->setColumnStretch(1, 2);
+    f->setColumnStretch(3, 1);
+    f->setColumnStretch(5, 1);
+
+    connect(addButton("bt_sorgula", QStringLiteral("Sorgula")), &QPushButton::clicked, this, &TFrm_Stok_Liste::bt_sorgulaClick);
+    connect(addButton("bt_yeni", QStringLiteral("Yeni")), &QPushButton::clicked, this, &TFrm_Stok_Liste::bt_yeniClick);
+    connect(addButton("bt_kopyala", QStringLiteral("Kopyala")), &QPushButton::clicked, this, &TFrm_Stok_Liste::bt_kopyalaClick);
+    connect(addButton("bt_duzenle", QStringLiteral("Düzenle")), &QPushButton::clicked, this, &TFrm_Stok_Liste::bt_duzenleClick);
+    connect(addButton("bt_incele", QStringLiteral("İncele")), &QPushButton::clicked, this, &TFrm_Stok_Liste::bt_inceleClick);
+    connect(addButton("bt_sil", QStringLiteral("Sil")), &QPushButton::clicked, this, &TFrm_Stok_Liste::bt_silClick);
+    connect(addButton("bt_urun_grubu", QStringLiteral("Ürün Grubu")), &QPushButton::clicked, this,
+            &TFrm_Stok_Liste::bt_urun_grubuClick);
+    // The bulk updates and the import belong to the bulk tools; their buttons stand ready.
+    addButton("bt_toplu_kdv", QStringLiteral("Toplu KDV Güncelle"));
+    addButton("bt_toplu_grup", QStringLiteral("Toplu GRUP Değiştir"));
+    addButton("bt_excelden_aktar", QStringLiteral("<< Excel'den Aktar"));
+    connect(addButton("bt_excele_aktar", QStringLiteral("Excel'e Aktar >>")), &QPushButton::clicked, this,
+            &TFrm_Stok_Liste::bt_excele_aktarClick);
+    connect(addButton("bt_kapat", QStringLiteral("KAPAT")), &QPushButton::clicked, this, &QWidget::close);
+
+    using ui::ColumnFormat;
+    using ui::GridColumn;
+    grid()->setColumns({
+        GridColumn("BARKOD", QStringLiteral("Barkod")).withWidth(115),
+        GridColumn("STOK_KODU", QStringLiteral("Ürün kodu")).withWidth(90),
+        GridColumn("STOK_ADI", QStringLiteral("Ürün Adı")).withWidth(260),
+        GridColumn("URETICI_KODU", QStringLiteral("Üretici Kodu")).withWidth(95),
+        GridColumn("PR_NAME", QStringLiteral("Ürün Grubu")).withWidth(120),
+        GridColumn("RAF", QStringLiteral("Raf")).withWidth(60),
+        GridColumn("OZELKOD1", QStringLiteral("Özel Alan 1")).withWidth(90),
+        GridColumn("OZELKOD2", QStringLiteral("Özel Alan 2")).withWidth(90),
+        GridColumn("MARKA", QStringLiteral("Marka")).withWidth(100),
+        GridColumn("MODEL", QStringLiteral("Model")).withWidth(90),
+        GridColumn("URETICI", QStringLiteral("Üretici")).withWidth(110),
+        GridColumn("KDV", QStringLiteral("Kdv"), ColumnFormat::Plain).withPattern(QStringLiteral(",0.## ;-,0.## ")).withWidth(45),
+        GridColumn("ALIS_FIYAT", QStringLiteral("Alış Fiyatı"), ColumnFormat::Money),
+        GridColumn("SATIS_FIYAT", QStringLiteral("Satış Fiyatı"), ColumnFormat::Money),
+        GridColumn("HIZLI_SATIS_FIYAT", QStringLiteral("Hızlı Satış Fiyatı"), ColumnFormat::Money),
+        GridColumn("MEVCUT", QStringLiteral("Mevcut"), ColumnFormat::Quantity),
+    });
+    grid()->setFixedRightField(QStringLiteral("MEVCUT"));
+    connect(grid(), &ui::DataGrid::rowActivated, this, [this] { bt_duzenleClick(); });
+    resize(1000, 600);
+}
+
+void TFrm_Stok_Liste::bt_sorgulaClick()
+{
+    master::SearchSql s(master::stokSearchSelect());
+    s.contains(QStringLiteral("stok_kodu"), m_kodu->text(), m_kodu->maxLength());
+    s.contains(QStringLiteral("URETICI_KODU"), m_ureticiKodu->text(), m_ureticiKodu->maxLength());
+    s.contains(QStringLiteral("marka"), m_marka->text(), m_marka->maxLength());
+    s.contains(QStringLiteral("model"), m_model->text(), m_model->maxLength());
+    s.contains(QStringLiteral("barkod"), m_barkod->text(), m_barkod->maxLength());
+    s.contains(QStringLiteral("stok_adi"), m_adi->text(), m_adi->maxLength());
+    s.equals(QStringLiteral("STOK_GRUP_ID"), m_grupBox->key());
+    s.setOrderBy(m_ada->isChecked() ? QStringLiteral("stok_adi") : QStringLiteral("stok_kodu"));
+    runSearch(s.sql(), s.params());
+}
+
+void TFrm_Stok_Liste::bt_yeniClick()
+{
+    TFrm_Stok_Kart::open(CardMode::New, {}, this);
+}
+
+void TFrm_Stok_Liste::bt_kopyalaClick()
+{
+    if (!haveRow(QStringLiteral("Kayıt bulunamadı !")))
+        return;
+    TFrm_Stok_Kart::open(CardMode::Copy, currentId(), this);
+}
+
+void TFrm_Stok_Liste::bt_duzenleClick()
+{
+    if (!haveRow(QStringLiteral("Kayıt bulunumadı !")))
+        return;
+    TFrm_Stok_Kart::open(CardMode::Edit, currentId(), this);
+}
+
+void TFrm_Stok_Liste::bt_inceleClick()
+{
+    if (!haveRow(QStringLiteral("Kayıt bulunumadı !")))
+        return;
+    TFrm_Stok_Kart::open(CardMode::View, currentId(), this);
+}
+
+void TFrm_Stok_Liste::bt_silClick()
+{
+    if (!haveRow(QStringLiteral("Kayıt bulunumadı !")))
+        return;
+    TFrm_DataModule* dm = TFrm_DataModule::instance();
+    const QVariant id = currentId();
+    if (master::usage::stok(dm->IBDatabase, dm->Tr_Edit, id)) {
+        ui::MessageService::info(master::usage::refusal(), this);
+        return;
+    }
+    if (!ui::MessageService::confirmDelete(QStringLiteral("Seçili kaydı silmek istiyor musunuz ?"), this))
+        return;
+    data::Query::execute(dm->IBDatabase, dm->Tr_Edit, QStringLiteral(" delete from stok where ID =:PR_ID"), {{QStringLiteral("PR_ID"), id}});
+    dm->Tr_Edit->commitRetaining();
+    refreshResult();
+}
+
+void TFrm_Stok_Liste::bt_urun_grubuClick()
+{
+    TFrm_Stok_Grup::open(this);
+    m_grup->refresh();
+}

@@ -1,0 +1,41 @@
+#pragma once
+#include "master/listwindow.h"
+#include "ui/windows.h"
+
+class QLineEdit;
+class QRadioButton;
+
+namespace ui {
+class LookupCombo;
+}
+
+namespace master {
+// The select part shared by the stock list and the picker: products with their group name and
+// quantity on hand. The pictures and notes stay out: a list never shows them.
+QString stokSearchSelect();
+} // namespace master
+
+// "Ürünler" / "STOK KARTLARI": searches products and opens their cards.
+class TFrm_Stok_Liste : public master::ListWindow {
+    Q_OBJECT
+public:
+    static inline ui::WindowRef<TFrm_Stok_Liste> instance;
+    explicit TFrm_Stok_Liste(QWidget* parent = nullptr);
+    // The menu command: the one list window, filling the desktop work area when created.
+    static TFrm_Stok_Liste* open(QWidget* mainWindow);
+
+public slots:
+    void bt_sorgulaClick();
+    void bt_yeniClick();
+    void bt_kopyalaClick();
+    void bt_duzenleClick();
+    void bt_inceleClick();
+    void bt_silClick();
+    void bt_urun_grubuClick();
+
+private:
+    data::DataSet* m_grup;
+    QLineEdit *m_kodu, *m_barkod, *m_adi, *m_ureticiKodu, *m_marka, *m_model;
+    ui::LookupCombo* m_grupBox;
+    QRadioButton *m_koda, *m_ada;
+};

@@ -1,0 +1,75 @@
+#pragma once
+#include <QDateTime>
+#include <QDialog>
+#include <QVariantMap>
+
+namespace data {
+class DataSet;
+}
+namespace ui {
+class DateTimeEdit;
+class LookupCombo;
+} // namespace ui
+class QLabel;
+class QPushButton;
+
+// The sales reports over quick sales (kinds 80 and 81): daily totals, detailed lines,
+// documents, three profit analyses and a general list, each a query fed to a template.
+class TFrm_HSatis_Rapor1 : public QDialog {
+    Q_OBJECT
+public:
+    enum Kind {
+        GunlukSatis = 1,
+        GunlukSatisDetayli = 2,
+        SatisDokumu = 3,
+        KarZarar = 4,
+        KarZararCari = 5,
+        KarZararCariDetayli = 6,
+        GenelRapor = 7,
+    };
+
+    // The filter record. An empty date is no bound on its side.
+    struct Filtre {
+        QDateTime ftarih;
+        QDateTime etarih;
+        QString kullanici; // empty: every user
+        int maliyet = 1;   // cost method 1..13 (kinds 4 to 6)
+    };
+    struct Sorgu {
+        QString sql;
+        QVariantMap params;
+    };
+    // The statement of a kind; every value is a parameter.
+    static Sorgu sorgu(int kind, const Filtre& filtre);
+    static QString sablon(int kind);       // "RpHS1.fr3" ..
+    static QString baslik(int kind);       // the menu item's text
+    static const QList<QPair<QVariant, QString>>& maliyetYontemleri();
+
+    // The menu command: administrators only, modal.
+    static void ac(int kind, QWidget* parent = nullptr);
+
+    explicit TFrm_HSatis_Rapor1(int kind, QWidget* parent = nullptr);
+    ~TFrm_HSatis_Rapor1() override;
+
+    int kind() const { return m_kind; }
+    Filtre filtre() const;
+
+    void bt_raporlaClick();
+    void bt_tasarlaClick();
+
+private:
+    // Runs the query into Tbl_HSatis_Rapor; false after showing a database error.
+    bool raporHazirla();
+    QVariant degisken(const QString& name) const;
+
+    int m_kind;
+    data::DataSet* Tbl_HSatis_Rapor;
+    ui::DateTimeEdit* ed_ftarih;
+    ui::DateTimeEdit* ed_etarih;
+    ui::LookupCombo* lc_kullanici;
+    ui::LookupCombo* lc_maliyet;
+    QLabel* lbl_maliyet;
+    QPushButton* bt_raporla;
+    QPushButton* bt_tasarla;
+    QPushButton* bt_iptal;
+};

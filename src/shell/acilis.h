@@ -1,0 +1,26 @@
+#pragma once
+#include <QString>
+
+// Ayarlar/Acilis.ini: the remembered login ([ACILIS]) and the reminder switch ([UYARI] DURUM).
+// One file under one spelling for both; the file holds a (scrambled) password, so it is kept
+// readable by its owner only.
+namespace shell {
+
+QString acilisIniPath();
+
+struct Remembered {
+    bool animsa = false; // "ANIMSA" is exactly "True"
+    QString firma;
+    QString kullanici;
+    QString sifre;       // plain; stored scrambled
+};
+
+// Missing file or keys read as empty.
+Remembered readRemembered();
+// Writes [ACILIS]; when animsa is off the three values are stored empty. Other sections stay.
+void writeRemembered(const Remembered& remembered);
+
+// [UYARI] DURUM as text ("True" opens the reminders after login); `fallback` when absent.
+QString reminderSwitch(const QString& fallback = QString());
+
+} // namespace shell

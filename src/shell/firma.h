@@ -1,0 +1,56 @@
+#pragma once
+#include "ui/windows.h"
+
+#include <QDialog>
+
+class QPushButton;
+class QTabWidget;
+namespace data {
+class DataSetModel;
+}
+namespace ui {
+class DataGrid;
+class VerticalGrid;
+}
+
+// Companies of the registry: the list, and the details of one company while adding or changing
+// it. A new company gets its own database, copied from the folder's empty template.
+class TFrm_Firma_Tanimlari : public QDialog {
+    Q_OBJECT
+public:
+    explicit TFrm_Firma_Tanimlari(QWidget* parent = nullptr);
+    ~TFrm_Firma_Tanimlari() override;
+    static inline ui::WindowRef<TFrm_Firma_Tanimlari> instance;
+
+    enum Mode { Browsing = 0, Adding = 1, Changing = 2 };
+    Mode mode() const { return m_mode; }
+    QString databaseFolder() const { return m_folder; }
+
+    void done(int result) override;
+    void reject() override;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void bt_firma_ekleClick();
+    void bt_firma_degistirClick();
+    void bt_kaydetClick();
+    void bt_vazgecClick();
+    bool kaydet();
+    void vazgec();
+    void startEditing(Mode mode);
+    void endEditing();
+    void reopen();
+    // Asks about unsaved changes; true when the window may close.
+    bool canClose();
+
+    QTabWidget* m_pages;
+    ui::DataGrid* m_grid;
+    ui::VerticalGrid* m_details;
+    data::DataSetModel* m_model;
+    QPushButton *bt_firma_ekle, *bt_firma_degistir, *bt_kapat, *bt_kaydet, *bt_vazgec;
+    Mode m_mode = Browsing;
+    QString m_folder;
+};

@@ -1,0 +1,44 @@
+#pragma once
+#include <QDialog>
+
+class QCheckBox;
+class QComboBox;
+class QLineEdit;
+class QPushButton;
+
+// Login: company, user name and password; on success the company database is opened and the
+// main window takes over. Shown once per run; cancelling it ends the program.
+class TFrm_Giris : public QDialog {
+    Q_OBJECT
+public:
+    explicit TFrm_Giris(QWidget* parent = nullptr);
+
+    // The database folder read from Db_Ayar.ini when the window showed.
+    QString databaseFolder() const { return m_folder; }
+    // The registry has been opened (or failed to open) and the remembered login read. This
+    // happens right after the window first appears, so that it appears without waiting for
+    // the database engine to start; "&Tamam" stays disabled until then.
+    bool isLoaded() const { return m_loaded; }
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void load();
+    void FormShow();
+    void bt_tamamClick();
+    void login();
+
+    QComboBox* Cmb_Firma;
+    QLineEdit* Ed_Kullanici;
+    QLineEdit* Ed_Sifre;
+    QCheckBox* Chk_Animsa;
+    QPushButton* bt_iptal;
+    QPushButton* bt_tamam;
+    QString m_folder;
+    bool m_shown = false;
+    bool m_loadScheduled = false;
+    bool m_loaded = false;
+};
