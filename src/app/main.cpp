@@ -2,6 +2,7 @@
 #include "shell/mainform.h"
 #include "store/datamodule.h"
 #include "store/datamodule_firma.h"
+#include "pos/registration.h"
 #include "reports/datamodul_rapor.h"
 #include "ui/errorbox.h"
 #include "ui/turkish.h"
@@ -20,6 +21,7 @@ int main(int argc, char** argv)
 
     // The windows of the other subsystems register their factories here as they are built
     // (see docs/shell.md); a command whose window is not registered does nothing.
+    pos::registerWindows();
 
     {
         TFrm_Giris login;

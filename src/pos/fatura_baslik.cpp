@@ -138,10 +138,11 @@ void TFrm_Fatura_Baslik::store()
 bool TFrm_Fatura_Baslik::giveNumber()
 {
     TFrm_DataModule* dm = m_sale->dataModule();
-    const QString number = pos::proposeDocumentNumber(dm, int(fisno::Sayac::Fatura));
+    const QString number = dm->Fis_No(int(fisno::Sayac::Fatura));
     dm->Tbl_Fatura->setValue(QStringLiteral("EVRAK_NO"), number);
     m_sale->postPending();
-    pos::storeDocumentNumber(dm, int(fisno::Sayac::Fatura), number);
+    if (!number.isEmpty())
+        dm->writeBackFisNo(int(fisno::Sayac::Fatura));
     ed_evrak_no->setText(number);
     return !number.isEmpty();
 }

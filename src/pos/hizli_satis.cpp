@@ -10,6 +10,10 @@
 #include "fiyatgiris.h"
 #include "indirim.h"
 #include "kkarti_satis.h"
+#include "master/cari_kart.h"
+#include "master/stok_fiyat.h"
+#include "master/stok_kart.h"
+#include "master/stok_sec.h"
 #include "miktargiris.h"
 #include "nakit_satis.h"
 #include "parcali_odeme.h"
@@ -17,6 +21,7 @@
 #include "pos/keypreview.h"
 #include "pos/quicksale.h"
 #include "pos/runtime.h"
+#include "shell/commands.h"
 #include "store/codes.h"
 #include "store/datamodule.h"
 #include "store/datamodule_firma.h"
@@ -135,23 +140,6 @@ bool isAdministrator()
 }
 
 } // namespace
-
-void TFrm_Hizli_Satis::HizliSatisAc(int tipi, bool withEvrakNo, QWidget* owner)
-{
-    if (instance)
-        return;
-    bool created = false;
-    TFrm_Hizli_Satis* w = instance.open([owner] { return new TFrm_Hizli_Satis(owner); }, &created);
-    try {
-        w->sale()->start(tipi, withEvrakNo);
-    } catch (const data::DbError& e) {
-        ui::MessageService::error(e.message(), owner);
-        w->m_closing = true;
-        w->close();
-        return;
-    }
-    ui::execModal(w);
-}
 
 TFrm_Hizli_Satis::TFrm_Hizli_Satis(QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
@@ -866,7 +854,11 @@ void TFrm_Hizli_Satis::bt_fiyat_secClick()
         ui::MessageService::warning(QStringLiteral("Yetkiniz Yok !"), this);
     else if (m_sale->lineCount() == 0)
         ui::MessageService::warning(QStringLiteral("Kayıt bulunamadı !"), this);
-    // else: the product price window (mode 2) opens here once it exists.
+    else
+        guarded([this] {
+            TFrm_Stok_Fiyat::open(2, this);
+            m_sale->refreshHeader();
+        });
     focusBarcode();
 }
 
@@ -874,19 +866,29 @@ void TFrm_Hizli_Satis::bt_urun_ekleClick()
 {
     if (!isAdministrator())
         ui::MessageService::warning(QStringLiteral("Yetkiniz Yok !"), this);
-    // else: the stock card opens here on a new product once it exists.
+    else
+        guarded([this] { TFrm_Stok_Kart::open(master::CardMode::New, {}, this); });
     focusBarcode();
 }
 
 void TFrm_Hizli_Satis::bt_urun_secClick()
 {
-    // The product picker (quick-sale mode) opens here once it exists.
+    guarded([this] {
+        TFrm_Stok_Sec::open(5, this, priceChoice());
+        m_sale->refreshHeader();
+        updateButtons();
+    });
     focusBarcode();
 }
 
 void TFrm_Hizli_Satis::bt_fiyat_gorClick()
 {
-    // The price check window opens here once it exists.
+    if (const shell::WindowFactory* f = shell::windowFactory(shell::Window::FiyatGor); f && !(f->isOpen && f->isOpen())) {
+        shell::CommandContext ctx;
+        ctx.command = shell::Cmd::FiyatGor;
+        ctx.mainWindow = this;
+        guarded([&] { f->open(ctx); });
+    }
     focusBarcode();
 }
 
@@ -908,15 +910,23 @@ void TFrm_Hizli_Satis::bt_alinan_urunlerClick()
 
 void TFrm_Hizli_Satis::bt_cari_bilgiClick()
 {
-    if (m_sale->dataModule()->Tbl_Fatura->value(QStringLiteral("CARI_ID")).isNull())
+    const QVariant cari = m_sale->dataModule()->Tbl_Fatura->value(QStringLiteral("CARI_ID"));
+    if (cari.isNull())
         ui::MessageService::info(QStringLiteral("Kayıt bulunumadı !"), this);
-    // else: the account card opens here once it exists.
+    else
+        guarded([&] {
+            TFrm_Cari_Kart::open(master::CardMode::Edit, cari, this);
+            m_sale->dataModule()->Tbl_Cari_Lkp->refresh();
+        });
     focusBarcode();
 }
 
 void TFrm_Hizli_Satis::bt_cari_ekleClick()
 {
-    // The account card opens here on a new account once it exists.
+    guarded([this] {
+        TFrm_Cari_Kart::open(master::CardMode::New, {}, this);
+        m_sale->dataModule()->Tbl_Cari_Lkp->refresh();
+    });
     focusBarcode();
 }
 

@@ -59,11 +59,8 @@ private:
 class TFrm_Hizli_Satis : public QWidget {
     Q_OBJECT
 public:
+    // The main window's commands open it through pos::registerWindows().
     static inline ui::WindowRef<TFrm_Hizli_Satis> instance;
-
-    // Starters of the main window: writes a new sale (kind 80) or return (81), with or without
-    // an invoice number, and shows the window modally. Does nothing while the window exists.
-    static void HizliSatisAc(int tipi, bool withEvrakNo, QWidget* owner = nullptr);
 
     explicit TFrm_Hizli_Satis(QWidget* parent = nullptr);
     ~TFrm_Hizli_Satis() override;

@@ -4,6 +4,7 @@
 #include "data/datasetmodel.h"
 #include "data/dberror.h"
 #include "fatura_baslik.h"
+#include "master/cari_kart.h"
 #include "pos/keypreview.h"
 #include "pos/runtime.h"
 #include "pos/salereport.h"
@@ -164,16 +165,23 @@ void PaymentWindow::accountChanged(const QVariant& cariId)
 
 void PaymentWindow::cariBilgiClick()
 {
-    if (m_sale->dataModule()->Tbl_Fatura->value(QStringLiteral("CARI_ID")).isNull()) {
+    const QVariant cari = m_sale->dataModule()->Tbl_Fatura->value(QStringLiteral("CARI_ID"));
+    if (cari.isNull()) {
         ui::MessageService::info(QStringLiteral("Kayıt bulunumadı !"), this);
         return;
     }
-    // The account card opens here once it exists.
+    guarded([&] {
+        TFrm_Cari_Kart::open(master::CardMode::Edit, cari, this);
+        m_sale->dataModule()->Tbl_Cari_Lkp->refresh();
+    });
 }
 
 void PaymentWindow::cariEkleClick()
 {
-    // The account card opens here on a new account once it exists.
+    guarded([this] {
+        TFrm_Cari_Kart::open(master::CardMode::New, {}, this);
+        m_sale->dataModule()->Tbl_Cari_Lkp->refresh();
+    });
 }
 
 void PaymentWindow::showEvent(QShowEvent* e)

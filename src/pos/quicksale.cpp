@@ -9,6 +9,7 @@
 #include "store/codes.h"
 #include "store/datamodule.h"
 #include "store/fisno.h"
+#include "store/newdocument.h"
 
 #include <QDateTime>
 #include <QRandomGenerator>
@@ -123,65 +124,34 @@ int QuickSale::lineCount() const { return m_dm->Tbl_Fatura_Satir->isOpen() ? m_d
 
 bool QuickSale::isReturn() const { return isOpen() && m_dm->Tbl_Fatura->value(QStringLiteral("TIPI")).toInt() == codes::Tipi::HizliSatisIade; }
 
-QString proposeDocumentNumber(TFrm_DataModule* dm, int sayac)
-{
-    dm->openSettings();
-    data::DataSet* t = dm->Tbl_Tanimlar;
-    if (!t->isEditing())
-        t->refresh();
-    const QString column = fisno::column(fisno::Sayac(sayac));
-    const fisno::Proposal p = fisno::propose(t->value(column));
-    if (p.seed) {
-        // Committed at once: a first value left pending would lock the settings row, and with
-        // it every other till's payment, for as long as this sale stays open.
-        t->setValue(column, *p.seed);
-        t->post();
-        dm->Tr_Edit1->commit();
-    }
-    return p.number;
-}
-
-void storeDocumentNumber(TFrm_DataModule* dm, int sayac, const QString& number)
-{
-    if (number.isEmpty())
-        return;
-    dm->openSettings();
-    data::DataSet* t = dm->Tbl_Tanimlar;
-    if (!t->isEditing())
-        t->refresh();
-    const QString column = fisno::column(fisno::Sayac(sayac));
-    t->setValue(column, fisno::writeBackValue(t->value(column), number));
-    t->post();
-    dm->Tr_Edit1->commit();
-    t->refresh();
-}
-
 void QuickSale::start(int tipi, bool withEvrakNo)
 {
     data::DataSet* h = m_dm->Tbl_Fatura;
-    m_dm->openSettings();
     if (h->isEditing())
         h->cancel();
-    h->setParam(QStringLiteral("ID"), QVariant());
-    h->open();
     if (!m_dm->Tbl_Fatura_Satir->isOpen())
         m_dm->Tbl_Fatura_Satir->open();
-    h->append();
-    const bool iade = tipi == codes::Tipi::HizliSatisIade;
-    h->setValue(QStringLiteral("GIRIS_CIKIS"), iade ? codes::GirisCikis::Giris : codes::GirisCikis::Cikis);
-    h->setValue(QStringLiteral("ISLEM_YERI"), codes::IslemYeri::HizliSatis);
-    h->setValue(QStringLiteral("TIPI"), tipi);
+    store::startQuickSale(*m_dm, tipi == codes::Tipi::HizliSatisIade, m_user,
+                          withEvrakNo ? store::QuickSaleStart::Menu : store::QuickSaleStart::Login);
+    // The shared start uses the clock itself; the counter keeps its own for the moment of payment.
     const QDateTime now = m_clock();
     h->setValue(QStringLiteral("TARIH"), now.date());
     h->setValue(QStringLiteral("SAAT"), toTheSecond(now.time()));
-    h->setValue(QStringLiteral("CARI_ID"), m_dm->Tbl_Tanimlar->value(QStringLiteral("HIZLI_SATIS_CARI")));
-    h->setValue(QStringLiteral("KULLANICI"), m_user);
-    h->setValue(QStringLiteral("FIS_NO"), proposeDocumentNumber(m_dm, int(fisno::Sayac::HizliSatis)));
-    if (withEvrakNo)
-        h->setValue(QStringLiteral("EVRAK_NO"), proposeDocumentNumber(m_dm, int(fisno::Sayac::Fatura)));
     h->post();
-    h->setParam(QStringLiteral("ID"), h->value(QStringLiteral("ID")));
+    adoptStartedSale();
+}
+
+void QuickSale::adoptStartedSale()
+{
+    data::DataSet* h = m_dm->Tbl_Fatura;
+    if (h->isEditing())
+        h->post();
     m_stampedDate = h->value(QStringLiteral("TARIH"));
+    // A counter's first value is left pending by the proposal; committed now, or it would lock
+    // the settings row, and every other till's payment with it, for as long as this sale is open.
+    if (m_dm->Tbl_Tanimlar->isEditing())
+        m_dm->Tbl_Tanimlar->post();
+    m_dm->Tr_Edit1->commit();
     m_claimed.clear();
     m_superseded.clear();
     m_vatDirty = true;

@@ -42,12 +42,6 @@ RetryWait defaultRetryWait();
 // `wait`. An empty counter text gives no number (and changes nothing).
 QString takeReceiptNumber(data::Database* db, data::Transaction* tr, const RetryWait& wait = defaultRetryWait());
 
-// Stand-ins for the data module's Fis_No and its write-back: the proposed next number of a
-// counter (a NULL counter first gets its seed, committed in Tr_Edit1), and storing a used
-// number (committed at once, never moving a counter backwards).
-QString proposeDocumentNumber(TFrm_DataModule* dm, int sayac);
-void storeDocumentNumber(TFrm_DataModule* dm, int sayac, const QString& number);
-
 // A savepoint inside a transaction, undone unless released.
 class Savepoint {
 public:
@@ -85,6 +79,8 @@ public:
     // Writes a new header of kind 80 or 81 (codes, date, time, walk-in account, user,
     // proposed receipt number, and the next invoice number when asked) and leaves it current.
     void start(int tipi, bool withEvrakNo);
+    // Takes over a sale the main window has just started (store::startQuickSale).
+    void adoptStartedSale();
     bool isOpen() const;
     QVariant headerId() const;
     int lineCount() const;

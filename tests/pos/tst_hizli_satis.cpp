@@ -4,6 +4,10 @@
 
 #include "pos/errorsound.h"
 #include "pos/miktargiris.h"
+#include "pos/registration.h"
+#include "shell/mainform.h"
+
+#include <QAction>
 #include "ui/datagrid.h"
 #include "ui/lookupcombo.h"
 #include "ui/messageservice.h"
@@ -46,6 +50,7 @@ private slots:
     void accountFollowsIntoTheLines();
     void closingLeavesNothing();
     void dbErrorLeavesSaleAsItWas();
+    void mainWindowStartsTheCounter();
     void wrapsAtFifteenColumns_data();
     void wrapsAtFifteenColumns();
 
@@ -456,6 +461,41 @@ void TestHizliSatis::dbErrorLeavesSaleAsItWas()
     // The sale goes on.
     scan(w.get(), kCay);
     QCOMPARE(lines()->rowCount(), 2);
+}
+
+void TestHizliSatis::mainWindowStartsTheCounter()
+{
+    cleanup();
+    pos::registerWindows();
+    TFrm_Ana_Form main;
+    main.show();
+    struct Seen {
+        int tipi = 0;
+        QString fisNo, evrakNo;
+        bool banner = false;
+    };
+    QList<Seen> seen;
+    auto look = [&](TFrm_Hizli_Satis* c) {
+        seen.append({header()->value("TIPI").toInt(), header()->value("FIS_NO").toString(), header()->value("EVRAK_NO").toString(),
+                     c->findChild<QLabel*>("lb_iade")->isVisible()});
+        // The window is there: the same command again does nothing.
+        main.findChild<QAction*>("mi_hizli_satis")->trigger();
+        button(c, "bt_kapat")->click();
+    };
+    counter::whenShown<TFrm_Hizli_Satis>(look);
+    main.findChild<QAction*>("mi_hizli_satis")->trigger();
+    QTRY_VERIFY(!TFrm_Hizli_Satis::instance); // freed when closed
+    counter::whenShown<TFrm_Hizli_Satis>(look);
+    main.findChild<QAction*>("mi_hizli_satis_iade")->trigger();
+    QCOMPARE(seen.size(), 2);
+    QCOMPARE(seen[0].tipi, 80);
+    QCOMPARE(seen[0].fisNo, QStringLiteral("000001"));
+    QCOMPARE(seen[0].evrakNo, QStringLiteral("000001"));
+    QVERIFY(!seen[0].banner);
+    QCOMPARE(seen[1].tipi, 81);
+    QVERIFY(seen[1].banner);
+    QTRY_VERIFY(!TFrm_Hizli_Satis::instance);
+    QCOMPARE(f.scalar("select count(*) from fatura").toInt(), 0);
 }
 
 void TestHizliSatis::wrapsAtFifteenColumns_data()

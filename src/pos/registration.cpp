@@ -1,0 +1,30 @@
+#include "registration.h"
+
+#include "hizli_satis.h"
+#include "ozel_barkod.h"
+#include "pos/quicksale.h"
+#include "shell/commands.h"
+#include "ui/windows.h"
+
+namespace pos {
+
+void registerWindows()
+{
+    shell::registerWindow(shell::Window::HizliSatis,
+                          {[] { return bool(TFrm_Hizli_Satis::instance); },
+                           [](const shell::CommandContext& ctx) {
+                               // The main window has written the new sale (ctx.document).
+                               TFrm_Hizli_Satis* w =
+                                   TFrm_Hizli_Satis::instance.open([&] { return new TFrm_Hizli_Satis(ctx.mainWindow); });
+                               w->sale()->adoptStartedSale();
+                               ui::execModal(w);
+                           }});
+    shell::registerWindow(shell::Window::OzelBarkod,
+                          {[] { return bool(TFrm_Ozel_Barkod::instance); },
+                           [](const shell::CommandContext& ctx) {
+                               TFrm_Ozel_Barkod* w = TFrm_Ozel_Barkod::instance.open([] { return new TFrm_Ozel_Barkod; });
+                               ui::showModeless(w, ctx.mainWindow);
+                           }});
+}
+
+} // namespace pos
