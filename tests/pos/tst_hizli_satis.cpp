@@ -4,10 +4,12 @@
 
 #include "pos/errorsound.h"
 #include "pos/miktargiris.h"
+#include "pos/fiyat_analiz.h"
 #include "pos/registration.h"
 #include "shell/mainform.h"
 
 #include <QAction>
+#include <QElapsedTimer>
 #include "ui/datagrid.h"
 #include "ui/lookupcombo.h"
 #include "ui/messageservice.h"
@@ -51,6 +53,8 @@ private slots:
     void closingLeavesNothing();
     void dbErrorLeavesSaleAsItWas();
     void mainWindowStartsTheCounter();
+    void boughtBefore();
+    void errorSoundNeverWaits();
     void wrapsAtFifteenColumns_data();
     void wrapsAtFifteenColumns();
 
@@ -496,6 +500,50 @@ void TestHizliSatis::mainWindowStartsTheCounter()
     QVERIFY(seen[1].banner);
     QTRY_VERIFY(!TFrm_Hizli_Satis::instance);
     QCOMPARE(f.scalar("select count(*) from fatura").toInt(), 0);
+}
+
+void TestHizliSatis::boughtBefore()
+{
+    // An earlier sale to account 2, committed.
+    w->findChild<ui::LookupCombo*>("cb_cari")->setKey(2);
+    scan(w.get(), kSeker);
+    scan(w.get(), kCay);
+    QCOMPARE(w->sale()->pay({pos::PaymentPart{3, QVariant(), std::nullopt}}), QStringLiteral("000001"));
+    w->saleChanged();
+    // The same customer again, with sugar on the sale (not yet committed).
+    w->findChild<ui::LookupCombo*>("cb_cari")->setKey(2);
+    scan(w.get(), kSeker);
+    bool seen = false;
+    counter::whenShown<TFrm_Fiyat_Analiz>(
+        [](TFrm_Fiyat_Analiz* d) {
+            QCOMPARE(d->windowTitle(), QStringLiteral("Daha önce satın alınan ürünler"));
+            QCOMPARE(d->lines(0)->rowCount(), 2); // everything, from committed data only
+            QCOMPARE(d->lines(1)->rowCount(), 1); // only the focused line's product
+            QCOMPARE(d->lines(1)->value(0, "STOK_ADI").toString(), QStringLiteral("ŞEKER 1 KG"));
+            QCOMPARE(d->lines(1)->value(0, "FIS_NO").toString(), QStringLiteral("000001"));
+            QCOMPARE(d->lines(1)->value(0, "UNVANI").toString(), QStringLiteral("YILMAZ GIDA TİC. LTD. ŞTİ."));
+            counter::button(d, "bt_kapat")->click();
+        },
+        &seen);
+    button(w.get(), "bt_alinan_urunler")->click();
+    QVERIFY(seen);
+}
+
+void TestHizliSatis::errorSoundNeverWaits()
+{
+    pos::ErrorSound* sound = pos::ErrorSound::instance();
+    QSignalSpy played(sound, &pos::ErrorSound::requested);
+    for (const QString& file : {QStringLiteral("/yok/hata.wav"), pos::ErrorSound::defaultFile(), QStringLiteral(ROZUZA_SOURCE_DIR "/README.md")}) {
+        sound->setFile(file);
+        QElapsedTimer t;
+        t.start();
+        sound->play();
+        sound->play();
+        QVERIFY2(t.elapsed() < 500, qPrintable(file));
+    }
+    sound->setFile({});
+    QCOMPARE(played.count(), 6);
+    QTest::qWait(100); // whatever the sound system does later must not take the program down
 }
 
 void TestHizliSatis::wrapsAtFifteenColumns_data()
