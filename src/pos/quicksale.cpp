@@ -154,7 +154,6 @@ void QuickSale::adoptStartedSale()
     m_dm->Tr_Edit1->commit();
     m_claimed.clear();
     m_superseded.clear();
-    m_vatDirty = true;
 }
 
 std::optional<QuickSale::Product> QuickSale::productBy(data::Query* q, const QString& param, const QVariant& value)
@@ -325,7 +324,6 @@ void QuickSale::refreshHeader()
         h->post(); // posting re-reads the row
     else
         h->refreshCurrent();
-    m_vatDirty = true;
 }
 
 void QuickSale::refreshVatSummary()
@@ -333,7 +331,6 @@ void QuickSale::refreshVatSummary()
     data::DataSet* k = m_dm->Tbl_Kdv_Toplam;
     k->setParam(QStringLiteral("FATURA_ID"), headerId());
     k->open();
-    m_vatDirty = false;
 }
 
 void QuickSale::postPending()
@@ -385,7 +382,6 @@ void QuickSale::resync()
         if (m_dm->Tbl_KapaliFatura->isOpen())
             m_dm->Tbl_KapaliFatura->refresh();
     }
-    m_vatDirty = true;
 }
 
 void QuickSale::hold()

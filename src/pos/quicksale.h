@@ -137,7 +137,6 @@ private:
     std::unique_ptr<data::Query> m_byBarkod, m_byId, m_layouts;
     QList<QVariant> m_claimed;    // held sales this open sale took over
     QList<QVariant> m_superseded; // claimed ones whose lines went into a new held sale
-    bool m_vatDirty = true;
     QVariant m_stampedDate; // the date start() wrote; a date typed in by hand is kept at payment
 };
 
