@@ -106,12 +106,12 @@ QVariant ListWindow::currentId() const
     return row < 0 ? QVariant() : m_ds->value(row, QStringLiteral("ID"));
 }
 
-bool ListWindow::haveRow(const QString& emptyMessage) const
+bool ListWindow::haveRow(const QString& emptyMessage)
 {
     if (!m_searched)
         return false;
     if (m_ds->isEmpty() || currentId().isNull()) {
-        ui::MessageService::info(emptyMessage, const_cast<ListWindow*>(this));
+        ui::MessageService::info(emptyMessage, this);
         return false;
     }
     return true;

@@ -46,7 +46,7 @@ protected:
     void runSearch(const QString& sql, const QVariantMap& params);
     // "Before the first search nothing happens; with an empty result <message>": true when
     // there is a row to act on.
-    bool haveRow(const QString& emptyMessage) const;
+    bool haveRow(const QString& emptyMessage);
     void focusRow(const QVariant& id);
 
 private:

@@ -18,6 +18,14 @@ bool fitsWin1254(QStringView text)
     return true;
 }
 
+SearchSql SearchSql::keyed(const QString& head, const QString& table, const QString& joins)
+{
+    SearchSql s(head);
+    s.m_table = table;
+    s.m_joins = joins;
+    return s;
+}
+
 QString SearchSql::nextParam() { return QStringLiteral("P%1").arg(m_params.size() + 1); }
 
 void SearchSql::contains(const QString& column, const QString& typed, int maxLength)
@@ -48,17 +56,24 @@ void SearchSql::equals(const QString& column, const QVariant& value)
 
 QString SearchSql::sql() const
 {
-    QString s = m_select;
+    QString where;
     for (int i = 0; i < m_conditions.size(); ++i)
-        s += (i == 0 ? QStringLiteral(" where ") : QStringLiteral(" and ")) + m_conditions[i];
+        where += (i == 0 ? QStringLiteral(" where ") : QStringLiteral(" and ")) + m_conditions[i];
     // With a condition the matches are sorted ("collate pxw_turk" never walks an index). The
     // whole table is read in the order of the column's own index instead, which gives the same
     // order, since the column's collation is PXW_TURK, and shows the first rows at once rather
     // than after sorting every row.
+    QString order;
     if (!m_orderColumn.isEmpty())
-        s += m_conditions.isEmpty() ? QStringLiteral(" order by %1").arg(m_orderColumn)
-                                    : QStringLiteral(" order by %1 collate pxw_turk").arg(m_orderColumn);
-    return s;
+        order = m_conditions.isEmpty() ? QStringLiteral(" order by %1").arg(m_orderColumn)
+                                       : QStringLiteral(" order by %1 collate pxw_turk").arg(m_orderColumn);
+    if (m_table.isEmpty())
+        return m_select + where + order;
+    // The engine's sort carries every selected column; on a wide row that costs more than the
+    // search. Sorted here are the keys alone; the join reads the rows in the keys' order (the
+    // subquery drives the join, the table is reached through its primary key).
+    return QStringLiteral("%1 from (select %2.id as rz_id from %2%3%4) rz_k join %2 on %2.id = rz_k.rz_id %5")
+        .arg(m_select, m_table, where, order, m_joins);
 }
 
 } // namespace master

@@ -9,7 +9,12 @@ namespace master {
 // order. Every typed value is a bound parameter.
 class SearchSql {
 public:
+    // The plain form: `select` holds the select list, the table and its joins.
     explicit SearchSql(const QString& select) : m_select(select) {}
+    // The keyed form for wide rows: the conditions and the order go into a subquery over
+    // `table` that sorts only its keys, and each key, in that order, is joined to its row.
+    // `head` is the select list ("SELECT a, b, ..."), `joins` what follows the table.
+    static SearchSql keyed(const QString& head, const QString& table, const QString& joins);
 
     // "upper(column) LIKE" '%' + typed + '%'. The typed text is upper-cased by the database
     // under the Turkish collation, exactly as the stored text is, so "şeker" finds "ŞEKER"
@@ -29,6 +34,7 @@ private:
     QString nextParam();
 
     QString m_select;
+    QString m_table, m_joins; // keyed form
     QStringList m_conditions;
     QVariantMap m_params;
     QString m_orderColumn;

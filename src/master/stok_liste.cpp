@@ -26,18 +26,18 @@ using master::CardMode;
 
 namespace master {
 
-QString stokSearchSelect()
+SearchSql stokSearch()
 {
-    return QStringLiteral(
-        "SELECT stok.id, stok.stok_grup_id, stok.stok_tipi, stok.stok_kodu, stok.barkod, stok.uretici_kodu, stok.stok_adi, "
-        "stok.marka, stok.model, stok.uretici, stok.birim, stok.kdv, stok.alis_fiyat, stok.satis_fiyat, "
-        "stok.hizli_satis_fiyat, stok.fiyat_1, stok.fiyat_2, stok.fiyat_3, stok.alis_kdv_durum, stok.satis_kdv_durum, "
-        "stok.hizli_satis_kdv_durum, stok.fiyat_1_kdv_durum, stok.fiyat_2_kdv_durum, stok.fiyat_3_kdv_durum, "
-        "stok.agirlik, stok.ozelkod1, stok.ozelkod2, stok.ozelkod3, stok.goz, stok.raf, stok.\"MINIMUM\", stok.maksimum, "
-        "stok.kisayol, stok_grup.pr_name , "
-        "(select sum(giris)-sum(cikis) from STOK_HAREKET where stok_id=stok.id) as mevcut "
-        " from stok "
-        "left outer join stok_grup on (stok.stok_grup_id = stok_grup.pr_id) ");
+    return SearchSql::keyed(
+        QStringLiteral(
+            "SELECT stok.id, stok.stok_grup_id, stok.stok_tipi, stok.stok_kodu, stok.barkod, stok.uretici_kodu, stok.stok_adi, "
+            "stok.marka, stok.model, stok.uretici, stok.birim, stok.kdv, stok.alis_fiyat, stok.satis_fiyat, "
+            "stok.hizli_satis_fiyat, stok.fiyat_1, stok.fiyat_2, stok.fiyat_3, stok.alis_kdv_durum, stok.satis_kdv_durum, "
+            "stok.hizli_satis_kdv_durum, stok.fiyat_1_kdv_durum, stok.fiyat_2_kdv_durum, stok.fiyat_3_kdv_durum, "
+            "stok.agirlik, stok.ozelkod1, stok.ozelkod2, stok.ozelkod3, stok.goz, stok.raf, stok.\"MINIMUM\", stok.maksimum, "
+            "stok.kisayol, stok_grup.pr_name , "
+            "(select sum(giris)-sum(cikis) from STOK_HAREKET where stok_id=stok.id) as mevcut "),
+        QStringLiteral("stok"), QStringLiteral("left outer join stok_grup on (stok.stok_grup_id = stok_grup.pr_id) "));
 }
 
 } // namespace master
@@ -171,7 +171,7 @@ TFrm_Stok_Liste::TFrm_Stok_Liste(QWidget* parent)
 
 void TFrm_Stok_Liste::bt_sorgulaClick()
 {
-    master::SearchSql s(master::stokSearchSelect());
+    master::SearchSql s = master::stokSearch();
     s.contains(QStringLiteral("stok_kodu"), m_kodu->text(), m_kodu->maxLength());
     s.contains(QStringLiteral("URETICI_KODU"), m_ureticiKodu->text(), m_ureticiKodu->maxLength());
     s.contains(QStringLiteral("marka"), m_marka->text(), m_marka->maxLength());

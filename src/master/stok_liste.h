@@ -9,10 +9,12 @@ namespace ui {
 class LookupCombo;
 }
 
+#include "master/search.h"
+
 namespace master {
-// The select part shared by the stock list and the picker: products with their group name and
+// The search shared by the stock list and the picker: products with their group name and
 // quantity on hand. The pictures and notes stay out: a list never shows them.
-QString stokSearchSelect();
+SearchSql stokSearch();
 } // namespace master
 
 // "Ürünler" / "STOK KARTLARI": searches products and opens their cards.

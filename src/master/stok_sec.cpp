@@ -199,7 +199,7 @@ TFrm_Stok_Sec::~TFrm_Stok_Sec() = default;
 
 void TFrm_Stok_Sec::bt_sorgulaClick()
 {
-    master::SearchSql s(master::stokSearchSelect());
+    master::SearchSql s = master::stokSearch();
     s.contains(QStringLiteral("stok_kodu"), m_kodu->text(), m_kodu->maxLength());
     s.contains(QStringLiteral("barkod"), m_barkod->text(), m_barkod->maxLength());
     s.contains(QStringLiteral("stok_adi"), m_adi->text(), m_adi->maxLength());

@@ -620,7 +620,8 @@ void GridView::keyPressEvent(QKeyEvent* event)
 void GridView::resizeEvent(QResizeEvent* event)
 {
     QTableView::resizeEvent(event);
-    m_grid->placeFixed();
+    if (m_grid)
+        m_grid->placeFixed();
 }
 
 void GridView::setRightMargin(int pixels)
@@ -634,7 +635,7 @@ void GridView::setRightMargin(int pixels)
 void GridView::updateGeometries()
 {
     QTableView::updateGeometries();
-    if (m_placing)
+    if (m_placing || !m_grid)
         return;
     m_placing = true;
     const QMargins m = viewportMargins();
@@ -775,7 +776,10 @@ DataGrid::DataGrid(QWidget* parent)
     });
 }
 
-DataGrid::~DataGrid() = default;
+DataGrid::~DataGrid()
+{
+    m_view->detachGrid();
+}
 
 void DataGrid::setModel(QAbstractItemModel* model)
 {

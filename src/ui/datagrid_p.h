@@ -150,6 +150,8 @@ public:
     // Room at the viewport's right for a column fixed there. QTableView sets the viewport's
     // margins itself (for its headers) whenever it lays out, so the room is put back each time.
     void setRightMargin(int pixels);
+    // The grid is going: layout events while its children are torn down must not reach it.
+    void detachGrid() { m_grid = nullptr; }
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;

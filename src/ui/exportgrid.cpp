@@ -1,5 +1,7 @@
 #include "ui/exportgrid.h"
 
+#include "data/dataset.h"
+#include "data/datasetmodel.h"
 #include "sheet/writer.h"
 #include "ui/datagrid.h"
 #include "ui/filedialogs.h"
@@ -68,6 +70,9 @@ void fetchEverything(DataGrid* grid)
     QAbstractItemModel* model = grid->model();
     if (!model)
         return;
+    // A dataset hands over the rest in one go rather than block by block.
+    if (auto* dsm = qobject_cast<data::DataSetModel*>(model); dsm && dsm->dataSet())
+        dsm->dataSet()->fetchAllRows();
     while (model->canFetchMore(QModelIndex())) {
         const int before = model->rowCount();
         model->fetchMore(QModelIndex());

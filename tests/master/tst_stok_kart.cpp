@@ -179,7 +179,7 @@ void TstStokKart::viewRefusesChanges()
 
 void TstStokKart::copyCarriesEverythingButTheKey()
 {
-    const QByteArray jpeg("\xFF\xD8\xFF\xE0 not really a picture", 28);
+    const QByteArray jpeg = QByteArray("\xFF\xD8\xFF\xE0") + " not really a picture";
     const int id = c->addProduct("PEYNİR", "P1", QVariant(),
                                  {{"SATIS_FIYAT", 120.0}, {"KDV", 10.0}, {"MARKA", "KÖY"}, {"NOTLAR", "Soğukta saklayın"}});
     c->exec("update stok set resim = :R where id = :ID", {{"R", jpeg}, {"ID", id}});

@@ -61,6 +61,7 @@ void TstStokSec::init()
     // Two warehouses, the settings naming one for documents and the other for the quick sale.
     c->exec("insert into depo (id, depo_adi) values (2, 'ŞUBE')");
     c->exec("update tanimlar set depo_id = 1, hizli_satis_depo = 2");
+    c->dm->Tbl_Tanimlar->refresh(); // as the settings window leaves it
     stok = c->addProduct("ÇİKOLATA", "C1", "8690000000017",
                          {{"ALIS_FIYAT", 10.0}, {"SATIS_FIYAT", 20.0}, {"HIZLI_SATIS_FIYAT", 30.0}, {"FIYAT_1", 41.0}, {"FIYAT_2", 42.0}});
     login("YONETICI");
