@@ -385,5 +385,26 @@ int main(int argc, char** argv)
                         p.name == std::string("day") ? "  target < 1 s" : "");
         }
     }
+
+    // The cost methods on a day's profit report: the history methods look up each product's
+    // purchases (or, for 2 and 11, all its sales).
+    {
+        TFrm_HSatis_Rapor1 window(TFrm_HSatis_Rapor1::KarZarar);
+        for (int method = 1; method <= 13; ++method) {
+            TFrm_HSatis_Rapor1::Filtre f;
+            f.ftarih = periods[0].from;
+            f.etarih = periods[0].to;
+            f.maliyet = method;
+            const TFrm_HSatis_Rapor1::Sorgu q = TFrm_HSatis_Rapor1::sorgu(TFrm_HSatis_Rapor1::KarZarar, f);
+            const double ms = timeMs(runs, [&] {
+                data::DataSet ds(dm.IBDatabase, dm.Tr_List);
+                ds.setSelectSql(q.sql);
+                for (auto it = q.params.cbegin(); it != q.params.cend(); ++it)
+                    ds.setParam(it.key(), it.value());
+                ds.open();
+            });
+            std::printf("report 4, a day, cost method %2d: %8.1f ms query\n", method, ms);
+        }
+    }
     return 0;
 }

@@ -2,15 +2,13 @@
 
 #include "data/dataset.h"
 #include "data/datasetmodel.h"
-#include "data/dberror.h"
 #include "store/codes.h"
 #include "store/datamodule.h"
-#include "store/datamodule_firma.h"
 #include "ui/datagrid.h"
 #include "ui/datetimeedit.h"
 #include "ui/enterastab.h"
+#include "ui/errorbox.h"
 #include "ui/lookup.h"
-#include "ui/messageservice.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -70,16 +68,6 @@ TFrm_GunSonu::Sorgu TFrm_GunSonu::genelSorgu(const QDateTime& ilk, const QDateTi
     return q;
 }
 
-void TFrm_GunSonu::ac(QWidget* parent)
-{
-    TFrm_DataModule_Firma* firma = TFrm_DataModule_Firma::instance();
-    if (!firma || !firma->isAdministrator()) {
-        ui::MessageService::warning(QStringLiteral("Giriş Yetkiniz Yok !"), parent);
-        return;
-    }
-    TFrm_GunSonu w(parent);
-    w.exec();
-}
 
 TFrm_GunSonu::TFrm_GunSonu(QWidget* parent) : QDialog(parent)
 {
@@ -173,7 +161,7 @@ void TFrm_GunSonu::bt_sorgulaClick()
     ed_son_trh->commitTyped();
     const QDateTime ilk = ed_ilk_trh->dateTime();
     const QDateTime son = ed_son_trh->dateTime();
-    try {
+    ui::guarded(this, [&] {
         for (auto [ds, q] : {std::pair{Tbl_GunSonu_Kullanici, kullaniciSorgusu(ilk, son)},
                              std::pair{Tbl_GunSonu_Genel, genelSorgu(ilk, son)}}) {
             ds->close();
@@ -183,7 +171,5 @@ void TFrm_GunSonu::bt_sorgulaClick()
             ds->open();
             ds->first();
         }
-    } catch (const data::DbError& e) {
-        ui::MessageService::error(e.message(), this);
-    }
+    });
 }

@@ -26,9 +26,6 @@ public:
     static Sorgu kullaniciSorgusu(const QDateTime& ilk, const QDateTime& son);
     static Sorgu genelSorgu(const QDateTime& ilk, const QDateTime& son);
 
-    // The menu command: administrators only, modal.
-    static void ac(QWidget* parent = nullptr);
-
     explicit TFrm_GunSonu(QWidget* parent = nullptr);
 
     void bt_sorgulaClick();

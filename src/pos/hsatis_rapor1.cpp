@@ -1,13 +1,13 @@
 #include "pos/hsatis_rapor1.h"
 
 #include "data/dataset.h"
-#include "data/dberror.h"
 #include "data/query.h"
 #include "reports/datamodul_rapor.h"
 #include "store/datamodule.h"
 #include "store/datamodule_firma.h"
 #include "ui/datetimeedit.h"
 #include "ui/enterastab.h"
+#include "ui/errorbox.h"
 #include "ui/lookupcombo.h"
 #include "ui/messageservice.h"
 #include "ui/turkish.h"
@@ -174,16 +174,6 @@ TFrm_HSatis_Rapor1::Sorgu TFrm_HSatis_Rapor1::sorgu(int kind, const Filtre& filt
     return q;
 }
 
-void TFrm_HSatis_Rapor1::ac(int kind, QWidget* parent)
-{
-    TFrm_DataModule_Firma* firma = TFrm_DataModule_Firma::instance();
-    if (!firma || !firma->isAdministrator()) {
-        ui::MessageService::warning(QStringLiteral("Giriş Yetkiniz Yok !"), parent);
-        return;
-    }
-    TFrm_HSatis_Rapor1 w(kind, parent);
-    w.exec();
-}
 
 TFrm_HSatis_Rapor1::TFrm_HSatis_Rapor1(int kind, QWidget* parent) : QDialog(parent), m_kind(kind)
 {
@@ -344,18 +334,14 @@ bool TFrm_HSatis_Rapor1::raporHazirla()
     const Sorgu q = sorgu(m_kind, filtre());
     if (q.sql.isEmpty())
         return false;
-    try {
+    return ui::guarded(this, [&] {
         Tbl_HSatis_Rapor->close();
         Tbl_HSatis_Rapor->setSelectSql(q.sql);
         for (auto it = q.params.cbegin(); it != q.params.cend(); ++it)
             Tbl_HSatis_Rapor->setParam(it.key(), it.value());
         Tbl_HSatis_Rapor->open();
         Tbl_HSatis_Rapor->first();
-    } catch (const data::DbError& e) {
-        ui::MessageService::error(e.message(), this);
-        return false;
-    }
-    return true;
+    });
 }
 
 void TFrm_HSatis_Rapor1::bt_raporlaClick()

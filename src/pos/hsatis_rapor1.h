@@ -45,9 +45,6 @@ public:
     static QString baslik(int kind);       // the menu item's text
     static const QList<QPair<QVariant, QString>>& maliyetYontemleri();
 
-    // The menu command: administrators only, modal.
-    static void ac(int kind, QWidget* parent = nullptr);
-
     explicit TFrm_HSatis_Rapor1(int kind, QWidget* parent = nullptr);
     ~TFrm_HSatis_Rapor1() override;
 

@@ -5,6 +5,9 @@
 #include "reports/modal.h"
 
 #include "pos/gunsonu.h"
+#include "pos/raporkayit.h"
+#include "shell/commands.h"
+#include "shell/mainform.h"
 #include "ui/datagrid.h"
 #include "ui/datetimeedit.h"
 #include "ui/messageservice.h"
@@ -52,7 +55,7 @@ private slots:
     void summaries_data();
     void summaries();
     void window();
-    void rights();
+    void menu();
 
 private:
     testsupport::ReportFixture fx_;
@@ -234,10 +237,19 @@ void TstGunSonu::window()
     QVERIFY(answers.boxes().isEmpty());
 }
 
-void TstGunSonu::rights()
+// "Gün Sonu Özet Rapor" of the menu opens the window for administrators only.
+void TstGunSonu::menu()
 {
+    pos::registerReportWindows();
     ui::ScriptedResponder answers;
-    testsupport::OnModal<QDialog> anyWindow([](QDialog* d) { d->reject(); });
+    TFrm_Ana_Form main;
+    {
+        testsupport::OnModal<TFrm_GunSonu> opened([](TFrm_GunSonu* w) { w->reject(); });
+        main.run(shell::Cmd::GunSonuOzetRapor);
+        QVERIFY(opened.happened());
+    }
+    QVERIFY(answers.boxes().isEmpty());
+
     auto* users = fx_.firma->Tbl_Kullanicilar;
     {
         data::Transaction reg(fx_.firma->IBDatabase);
@@ -249,12 +261,12 @@ void TstGunSonu::rights()
     }
     users->refresh();
     QVERIFY(users->locate(QStringLiteral("KULLANICI_ADI"), QStringLiteral("ali")));
-    TFrm_GunSonu::ac();
+    testsupport::OnModal<QDialog> anyWindow([](QDialog* d) { d->reject(); });
+    main.run(shell::Cmd::GunSonuOzetRapor);
+    QVERIFY(users->locate(QStringLiteral("KULLANICI_ADI"), QStringLiteral("YONETICI")));
     QCOMPARE(answers.texts(), QStringList{"Giriş Yetkiniz Yok !"});
     QCOMPARE(answers.last().caption, QStringLiteral("Uyarı"));
-    QCOMPARE(answers.last().icon, ui::MessageIcon::Warning);
     QVERIFY(!anyWindow.happened());
-    QVERIFY(users->locate(QStringLiteral("KULLANICI_ADI"), QStringLiteral("YONETICI")));
 }
 
 QTEST_MAIN(TstGunSonu)

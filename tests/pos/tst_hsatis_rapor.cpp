@@ -6,8 +6,11 @@
 #include "reports/modal.h"
 
 #include "pos/hsatis_rapor1.h"
+#include "pos/raporkayit.h"
 #include "report/designer.h"
 #include "report/previewdialog.h"
+#include "shell/commands.h"
+#include "shell/mainform.h"
 #include "ui/datetimeedit.h"
 #include "ui/lookupcombo.h"
 #include "ui/messageservice.h"
@@ -45,7 +48,7 @@ private slots:
     void kinds_data();
     void kinds();
     void window();
-    void rights();
+    void menu();
     void design();
     void missingTemplate();
 
@@ -345,28 +348,36 @@ void TstHSatisRapor::window()
     QVERIFY(!w.isVisible());
 }
 
-void TstHSatisRapor::rights()
+// The menu's seven items open the window in their kind; the shell refuses anyone else.
+void TstHSatisRapor::menu()
 {
+    using shell::Cmd;
+    pos::registerReportWindows();
     ui::ScriptedResponder answers;
-    auto* users = fx_.firma->Tbl_Kullanicilar;
-    {
-        testsupport::OnModal<QDialog> anyWindow([](QDialog* d) { d->reject(); });
-        QVERIFY(users->locate(QStringLiteral("KULLANICI_ADI"), QStringLiteral("ayse")));
-        TFrm_HSatis_Rapor1::ac(TFrm_HSatis_Rapor1::KarZarar);
-        QCOMPARE(answers.texts(), QStringList{"Giriş Yetkiniz Yok !"});
-        QCOMPARE(answers.last().caption, QStringLiteral("Uyarı"));
-        QCOMPARE(answers.last().icon, ui::MessageIcon::Warning);
-        QVERIFY(!anyWindow.happened());
+    TFrm_Ana_Form main;
+    const QList<std::pair<Cmd, int>> items{{Cmd::GunlukSatisRaporu, 1}, {Cmd::GunlukSatisDetayliRapor, 2},
+                                           {Cmd::SatisDokumu, 3},       {Cmd::KarZararAnalizi, 4},
+                                           {Cmd::KarZararCari, 5},      {Cmd::KarZararCariDetayli, 6},
+                                           {Cmd::GenelRapor, 7}};
+    for (auto [cmd, kind] : items) {
+        int seen = 0;
+        testsupport::OnModal<TFrm_HSatis_Rapor1> opened([&seen](TFrm_HSatis_Rapor1* w) {
+            seen = w->kind();
+            w->reject();
+        });
+        main.run(cmd);
+        QCOMPARE(seen, kind);
     }
+    QVERIFY(answers.boxes().isEmpty());
 
+    auto* users = fx_.firma->Tbl_Kullanicilar;
+    QVERIFY(users->locate(QStringLiteral("KULLANICI_ADI"), QStringLiteral("ayse")));
+    testsupport::OnModal<QDialog> anyWindow([](QDialog* d) { d->reject(); });
+    main.run(Cmd::KarZararAnalizi);
     QVERIFY(users->locate(QStringLiteral("KULLANICI_ADI"), QStringLiteral("YONETICI")));
-    testsupport::OnModal<TFrm_HSatis_Rapor1> opened([](TFrm_HSatis_Rapor1* w) {
-        QCOMPARE(w->kind(), int(TFrm_HSatis_Rapor1::KarZarar));
-        w->reject();
-    });
-    TFrm_HSatis_Rapor1::ac(TFrm_HSatis_Rapor1::KarZarar);
-    QVERIFY(opened.happened());
-    QCOMPARE(answers.boxes().size(), 1);
+    QCOMPARE(answers.texts(), QStringList{"Giriş Yetkiniz Yok !"});
+    QCOMPARE(answers.last().caption, QStringLiteral("Uyarı"));
+    QVERIFY(!anyWindow.happened());
 }
 
 // "Çıktı Tasarla" opens the designer on the kind's template with the query's rows and keeps

@@ -43,6 +43,7 @@ private slots:
     void profitByEveryCostMethod_data();
     void profitByEveryCostMethod();
     void profitRefusesUnknownMethod();
+    void profitDayBoundsAndLineKinds();
     void stockValueByEveryPriceKind_data();
     void stockValueByEveryPriceKind();
     void monthlyVat();
@@ -146,6 +147,46 @@ void TestRuleReports::profitRefusesUnknownMethod()
         } catch (const DbError& e) {
             QVERIFY2(e.message().contains(QStringLiteral("maliyet yöntemi")), qPrintable(e.message()));
         }
+    }
+    tr.rollback();
+}
+
+// The optional day bounds keep the quick sales of those days (an undated one only without
+// bounds); purchases count by their document's kind whatever their lines carry (a dispatch
+// note's 50, or nothing).
+void TestRuleReports::profitDayBoundsAndLineKinds()
+{
+    Transaction tr(db());
+    const int undated = fatura(db(), &tr, 80, QDate(), {{kP1, 1, 11.80, 2, 18}});
+    const int alis = fatura(db(), &tr, 70, QDate(2024, 2, 10), {});
+    insert(db(), &tr, "FATURA_SATIR",
+           {{"FATURA_ID", alis}, {"TIPI", 50}, {"STOK_ID", int(kP2)}, {"DEPO_ID", 1}, {"MIKTAR", 1}, {"FIYAT", 10},
+            {"KDV_DURUM", 1}, {"KDV_ORANI", 8}});
+    insert(db(), &tr, "FATURA_SATIR",
+           {{"FATURA_ID", alis}, {"STOK_ID", int(kP2)}, {"DEPO_ID", 1}, {"MIKTAR", 1}, {"FIYAT", 20}, {"KDV_DURUM", 1},
+            {"KDV_ORANI", 8}});
+    auto ids = [&](const QVariant& from, const QVariant& to) {
+        QList<int> out;
+        Query q(db(), &tr, "select op_fatura_id from FTRKZ('3', :A, :B) order by op_id");
+        q.setParam("A", from);
+        q.setParam("B", to);
+        q.exec();
+        while (q.next())
+            out << q.value(0).toInt();
+        return out;
+    };
+    const QList<int> march{m_sale, m_return, m_sale2};
+    QCOMPARE(ids({}, {}), (QList<int>{m_sale, m_return, m_sale2, undated}));
+    QCOMPARE(ids(QDate(2024, 3, 1), QDate(2024, 3, 1)), march);
+    QCOMPARE(ids(QDate(2024, 3, 1), {}), march);
+    QCOMPARE(ids({}, QDate(2024, 3, 1)), march);
+    QCOMPARE(ids(QDate(2024, 3, 2), {}), QList<int>{});
+    QCOMPARE(ids({}, QDate(2024, 2, 29)), QList<int>{});
+    // P2 bought at 10.80 and 21.60 with VAT: mean 16.20, latest and dearest 21.60 (by line key)
+    for (auto [method, cost] : {std::pair{"1", "16.2"}, {"9", "21.6"}, {"12", "10.8"}, {"13", "21.6"}, {"10", "16.2"}}) {
+        const QVariant c = Query::scalar(db(), &tr, "select op_maliyet_tutar from FTRKZ(:M) where op_fatura_id = :F",
+                                         {{"M", method}, {"F", m_sale2}});
+        QCOMPARE(num(c), QString::fromLatin1(cost));
     }
     tr.rollback();
 }
