@@ -81,7 +81,9 @@ void TstStokSec::modes_data()
     QTest::addColumn<QVariant>("direction"); // the header's GIRIS_CIKIS
     QTest::addColumn<QVariant>("account");   // the header's CARI_ID
     QTest::addColumn<int>("priceChoice");
-    QTest::addColumn<QVariant>("price");     // the line's FIYAT, NULL when the mode sets none
+    // The line's FIYAT; where the picker sets none the database rules fill the product's price
+    // for the document's kind, so a stock receipt without a direction stays empty.
+    QTest::addColumn<QVariant>("price");
     QTest::addColumn<QVariant>("depot");     // the line's DEPO_ID
     const QVariant none;
     QTest::newRow("stock receipt in: purchase price") << 1 << 1 << QVariant(1) << QVariant(1) << 1 << QVariant(10.0) << QVariant(3);
@@ -89,8 +91,8 @@ void TstStokSec::modes_data()
     QTest::newRow("stock receipt, no direction: no price") << 1 << 4 << none << none << 1 << none << QVariant(3);
     QTest::newRow("warehouse transfer: no price") << 11 << 10 << none << none << 1 << none << QVariant(3);
     QTest::newRow("dispatch note: default warehouse") << 2 << 54 << QVariant(2) << QVariant(1) << 1 << none << QVariant(1);
-    QTest::newRow("invoice: default warehouse") << 3 << 74 << QVariant(2) << QVariant(1) << 1 << none << QVariant(1);
-    QTest::newRow("order: default warehouse") << 4 << 100 << QVariant(2) << QVariant(1) << 1 << none << QVariant(1);
+    QTest::newRow("invoice: default warehouse") << 3 << 74 << QVariant(2) << QVariant(1) << 1 << QVariant(20.0) << QVariant(1);
+    QTest::newRow("order: default warehouse") << 4 << 100 << QVariant(2) << QVariant(1) << 1 << QVariant(20.0) << QVariant(1);
     QTest::newRow("quick sale, choice 1") << 5 << 80 << QVariant(2) << QVariant(1) << 1 << QVariant(30.0) << QVariant(2);
     QTest::newRow("quick sale, choice 2") << 5 << 80 << QVariant(2) << QVariant(1) << 2 << QVariant(41.0) << QVariant(2);
     QTest::newRow("quick sale, choice 3") << 5 << 80 << QVariant(2) << QVariant(1) << 3 << QVariant(42.0) << QVariant(2);
