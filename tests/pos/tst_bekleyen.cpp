@@ -14,9 +14,9 @@ using counter::button;
 using counter::scan;
 
 namespace {
-const QString kSeker = QStringLiteral("8690000000019");
-const QString kCay = QStringLiteral("8690000000026");
-const QString kSut = QStringLiteral("8690000000064");
+const QString kSeker = QStringLiteral("8690000000012");
+const QString kCay = QStringLiteral("8690000000029");
+const QString kSut = QStringLiteral("8690000000067");
 const QString kTaken = QStringLiteral("Seçili bekleyen satış başka bir kasada çağrıldı.");
 } // namespace
 

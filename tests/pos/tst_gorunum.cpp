@@ -78,14 +78,14 @@ void TestGorunum::addShopData()
     const QStringList groups{"MANAV", "KURU GIDA", "SÜT ÜRÜNLERİ", "TEMİZLİK", "ŞARKÜTERİ"};
     for (int i = 0; i < groups.size(); ++i)
         f.executePristine(QStringLiteral("insert into stok_grup (pr_id, pr_parent, pr_name) values (:I, -1, :N)"), {{"I", i + 1}, {"N", groups[i]}});
-    const QList<QPair<QString, int>> inGroup{{"8690000000019", 2}, {"8690000000026", 2}, {"8690000000033", 2}, {"8690000000040", 2},
-                                             {"8690000000057", 2}, {"8690000000064", 3}, {"8690000000071", 3}, {"8690000000088", 3},
-                                             {"8690000000095", 4}, {"8690000000101", 2}, {"8690000000118", 2}, {"8690000000125", 1}};
+    const QList<QPair<QString, int>> inGroup{{"8690000000012", 2}, {"8690000000029", 2}, {"8690000000036", 2}, {"8690000000043", 2},
+                                             {"8690000000050", 2}, {"8690000000067", 3}, {"8690000000074", 3}, {"8690000000081", 3},
+                                             {"8690000000098", 4}, {"8690000000104", 2}, {"8690000000111", 2}, {"8690000000128", 1}};
     for (const auto& [code, group] : inGroup)
         f.executePristine(QStringLiteral("update stok set stok_grup_id = :G where barkod = :B"), {{"G", group}, {"B", code}});
     // Simple drawn pictures for some of them; the rest show "Resim_Yok.png".
-    const QList<QPair<QString, QColor>> pictures{{"8690000000019", QColor(240, 240, 240)}, {"8690000000026", QColor(190, 40, 30)},
-                                                 {"8690000000033", QColor(120, 70, 40)}};
+    const QList<QPair<QString, QColor>> pictures{{"8690000000012", QColor(240, 240, 240)}, {"8690000000029", QColor(190, 40, 30)},
+                                                 {"8690000000036", QColor(120, 70, 40)}};
     for (const auto& [code, colour] : pictures) {
         QImage img(120, 100, QImage::Format_RGB32);
         img.fill(QColor(250, 250, 245));
@@ -132,9 +132,9 @@ void TestGorunum::counterScreen()
     w->resize(size);
     QApplication::processEvents();
     // Fifteen lines: the twelve demo products and three more of the same.
-    const QStringList codes{"8690000000019", "8690000000026", "8690000000033", "8690000000040", "8690000000057",
-                            "8690000000064", "8690000000071", "8690000000088", "8690000000095", "8690000000101",
-                            "8690000000118", "8690000000125"};
+    const QStringList codes{"8690000000012", "8690000000029", "8690000000036", "8690000000043", "8690000000050",
+                            "8690000000067", "8690000000074", "8690000000081", "8690000000098", "8690000000104",
+                            "8690000000111", "8690000000128"};
     for (const QString& c : codes)
         counter::scan(w.get(), c);
     ui::ScriptedResponder yes;
@@ -162,7 +162,7 @@ void TestGorunum::counterScreen()
     // The return banner on an empty return.
     counter::button(w.get(), "bt_satis_iptal")->click();
     counter::button(w.get(), "bt_iade")->click();
-    counter::scan(w.get(), "8690000000064");
+    counter::scan(w.get(), "8690000000067");
     auto* banner = w->findChild<QLabel*>("lb_iade");
     QVERIFY(banner->isVisible());
     QVERIFY(banner->width() > size.width() / 3);
@@ -173,7 +173,7 @@ void TestGorunum::counterScreen()
 void TestGorunum::paymentWindows()
 {
     w = counter::openCounter();
-    for (const char* c : {"8690000000019", "8690000000026", "8690000000088"})
+    for (const char* c : {"8690000000012", "8690000000029", "8690000000081"})
         counter::scan(w.get(), QString::fromLatin1(c));
     f.execute(QStringLiteral("update kur set usd = 32.5, euro = 35.1"));
     const QList<std::pair<QString, pos::PaymentWindow*>> windows{
@@ -196,7 +196,7 @@ void TestGorunum::paymentWindows()
 void TestGorunum::receiptPicture()
 {
     w = counter::openCounter();
-    for (const char* c : {"8690000000019", "8690000000026", "8690000000088", "8690000000125", "8690000000019"})
+    for (const char* c : {"8690000000012", "8690000000029", "8690000000081", "8690000000128", "8690000000012"})
         counter::scan(w.get(), QString::fromLatin1(c));
     QTemporaryDir tmp;
     pos::SaleReport report(w->sale());

@@ -25,9 +25,9 @@ using counter::button;
 using counter::scan;
 
 namespace {
-const QString kSeker = QStringLiteral("8690000000019"); // ŞEKER 1 KG, 34,90
-const QString kCay = QStringLiteral("8690000000026");   // ÇAY 500 GR, 119,90
-const QString kDomates = QStringLiteral("8690000000125");
+const QString kSeker = QStringLiteral("8690000000012"); // ŞEKER 1 KG, 34,90
+const QString kCay = QStringLiteral("8690000000029");   // ÇAY 500 GR, 119,90
+const QString kDomates = QStringLiteral("8690000000128");
 } // namespace
 
 class TestHizliSatis : public QObject {

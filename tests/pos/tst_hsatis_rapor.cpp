@@ -157,17 +157,17 @@ void TstHSatisRapor::kinds_data()
     // Lines, grouped by day.
     QTest::newRow("2 detaylı") << 2 << 0 << fromA << toB << QString()
         << QStringList{"Günlük Satış Detaylı Rapor",
-                       "01.03.2024 10:00:00 000001 S001 8690000000019 ŞEKER 1 KG 2,00 34,90 69,80 AYŞE KASİYER",
-                       "01.03.2024 10:00:00 000001 S002 8690000000026 ÇAY 500 GR 1,00 119,90 119,90 AYŞE KASİYER",
-                       "01.03.2024 15:30:00 000002 S010 8690000000101 ZEYTİNYAĞI 1 LT 1,00 329,00 329,00 Yönetici",
-                       "01.03.2024 16:00:00 000003 S001 8690000000019 ŞEKER 1 KG 1,00 34,90 34,90 AYŞE KASİYER",
+                       "01.03.2024 10:00:00 000001 S001 8690000000012 ŞEKER 1 KG 2,00 34,90 69,80 AYŞE KASİYER",
+                       "01.03.2024 10:00:00 000001 S002 8690000000029 ÇAY 500 GR 1,00 119,90 119,90 AYŞE KASİYER",
+                       "01.03.2024 15:30:00 000002 S010 8690000000104 ZEYTİNYAĞI 1 LT 1,00 329,00 329,00 Yönetici",
+                       "01.03.2024 16:00:00 000003 S001 8690000000012 ŞEKER 1 KG 1,00 34,90 34,90 AYŞE KASİYER",
                        "Gün Toplamı (4 satır) 518,70 34,90",
-                       "02.03.2024 09:00:00 000004 S006 8690000000064 SÜT 1 LT 3,00 29,75 89,25 Yönetici",
+                       "02.03.2024 09:00:00 000004 S006 8690000000067 SÜT 1 LT 3,00 29,75 89,25 Yönetici",
                        "Gün Toplamı (1 satır) 89,25 0,00",
                        "Genel Toplam (5 satır) Net Satış: 573,05 607,95 34,90"}
         << never;
     QTest::newRow("2 kullanıcı") << 2 << 0 << fromA << toB << kYonetici
-        << QStringList{"01.03.2024 15:30:00 000002 S010 8690000000101 ZEYTİNYAĞI 1 LT 1,00 329,00 329,00 Yönetici",
+        << QStringList{"01.03.2024 15:30:00 000002 S010 8690000000104 ZEYTİNYAĞI 1 LT 1,00 329,00 329,00 Yönetici",
                        "Genel Toplam (2 satır) Net Satış: 418,25 418,25 0,00"}
         << QStringList{"AYŞE KASİYER"};
 

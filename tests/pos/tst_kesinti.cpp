@@ -45,9 +45,9 @@ void TestKesinti::killedMidSale()
     {
         ui::ScriptedResponder quiet;
         auto w = counter::openCounter();
-        counter::scan(w.get(), "8690000000019");
+        counter::scan(w.get(), "8690000000012");
         counter::button(w.get(), "bt_beklet")->click();
-        counter::scan(w.get(), "8690000000026");
+        counter::scan(w.get(), "8690000000029");
         QCOMPARE(w->sale()->pay({pos::PaymentPart{1, 1, std::nullopt}}), QStringLiteral("000001"));
         counter::button(w.get(), "bt_kapat")->click();
     }
@@ -85,7 +85,7 @@ void TestKesinti::killedMidSale()
     // And sells on: the next receipt number is the one the dead till had taken.
     ui::ScriptedResponder quiet;
     auto w = counter::openCounter();
-    counter::scan(w.get(), "8690000000064");
+    counter::scan(w.get(), "8690000000067");
     QCOMPARE(w->sale()->pay({pos::PaymentPart{1, 1, std::nullopt}}), QStringLiteral("000002"));
     counter::button(w.get(), "bt_kapat")->click();
 }
@@ -101,7 +101,7 @@ void TestKesinti::childSale()
     auto w = counter::openCounter();
     // Resumes the held sale, sells more, and is paying when the power goes.
     QCOMPARE(w->sale()->resume(qEnvironmentVariable(kChildHeld).toInt()), pos::QuickSale::Resume::Done);
-    for (const char* code : {"8690000000026", "8690000000033", "8690000000040", "8690000000026"})
+    for (const char* code : {"8690000000029", "8690000000036", "8690000000043", "8690000000029"})
         counter::scan(w.get(), QString::fromLatin1(code));
     QCOMPARE(dm.Tbl_Fatura_Satir->rowCount(), 4);
     QCOMPARE(pos::takeReceiptNumber(dm.IBDatabase, dm.Tr_Edit), QStringLiteral("000002"));

@@ -360,7 +360,7 @@ void TestOdeme::printingFollowsTheCommit()
 void TestOdeme::receiptShowsTheSale()
 {
     sell(40, 2);
-    scan(w.get(), "8690000000019"); // ŞEKER, VAT 1 %
+    scan(w.get(), "8690000000012"); // ŞEKER, VAT 1 %
     TFrm_Nakit_Satis d(w->sale(), w.get());
     d.findChild<ui::MoneyEdit*>("ed_alinan")->setNumber(200);
     pos::SaleReport report(w->sale());

@@ -35,7 +35,7 @@ void TestSpecialBarcode::decode_data()
     QTest::newRow("letter first") << "A700123012345" << 27 << 1 << 3 << K::NotSpecial << "" << 0.0;
     QTest::newRow("one digit") << "2" << 27 << 1 << 3 << K::NotSpecial << "" << 0.0;
     QTest::newRow("empty") << "" << 27 << 1 << 3 << K::NotSpecial << "" << 0.0;
-    QTest::newRow("ordinary EAN") << "8690000000019" << 27 << 1 << 3 << K::NotSpecial << "" << 0.0;
+    QTest::newRow("ordinary EAN") << "8690000000012" << 27 << 1 << 3 << K::NotSpecial << "" << 0.0;
     QTest::newRow("letter in number") << "27001230A2345" << 27 << 1 << 3 << K::WrongLength << "" << 0.0;
     // GS1 Türkiye weighed goods: prefix 28, 5-digit PLU, 5-digit weight in grams.
     QTest::newRow("gs1 weight 28") << "2812345007505" << 28 << 1 << 3 << K::Decoded << "12345" << 0.75;

@@ -86,6 +86,16 @@ void TestDataModule::demoFolderOpensAndSettingsApply()
     QCOMPARE(dm.para_ondalik_format->format(1234.5), QStringLiteral("1.234,50 "));
     QCOMPARE(dm.miktar_ondalik_format->decimals(), 2);
     QCOMPARE(data::Query::scalar(dm.IBDatabase, dm.Tr_List, "select count(*) from stok where barkod is not null").toInt(), 12);
+    // A scanner reads only codes whose check digit is right.
+    data::Query codes(dm.IBDatabase, dm.Tr_List, "select barkod from stok");
+    for (const QVariantMap& r : codes.fetchAll()) {
+        const QString code = r.value("BARKOD").toString();
+        QCOMPARE(code.size(), 13);
+        int sum = 0;
+        for (int i = 0; i < 12; ++i)
+            sum += code.at(i).digitValue() * (i % 2 ? 3 : 1);
+        QVERIFY2(code.at(12).digitValue() == (10 - sum % 10) % 10, qPrintable(code));
+    }
     // Settings edits go through Tr_Edit1 and show after a re-read.
     dm.Tbl_Tanimlar->setValue("PARA_ONDALIK", 3);
     dm.Tbl_Tanimlar->post();
