@@ -1,3 +1,4 @@
+#include "master/registration.h"
 #include "pos/raporkayit.h"
 #include "shell/giris.h"
 #include "shell/mainform.h"
@@ -22,6 +23,7 @@ int main(int argc, char** argv)
 
     // The windows of the other subsystems register their factories here as they are built
     // (see docs/shell.md); a command whose window is not registered does nothing.
+    master::registerWindows();
     pos::registerWindows();
     pos::registerReportWindows();
 
