@@ -334,11 +334,8 @@ void TFrm_Hizli_Satis::buildUi()
     grid_satir->setIncrementalSearchEnabled(false);
     grid_satir->addSummary(QStringLiteral("STOK_ADI"), ui::DataGrid::SummaryKind::Count, QStringLiteral("Satır :, 0"));
     grid_satir->addSummary(QStringLiteral("TUTAR"), ui::DataGrid::SummaryKind::Sum);
-    // The product name takes whatever width the amounts leave.
-    if (QAbstractItemModel* m = grid_satir->view()->model())
-        for (int c = 0; c < m->columnCount(); ++c)
-            if (m->headerData(c, Qt::Horizontal, Qt::UserRole).toString() == QLatin1String("STOK_ADI"))
-                grid_satir->view()->horizontalHeader()->setSectionResizeMode(c, QHeaderView::Stretch);
+    // The product name takes whatever width the amounts leave (fitLineColumns).
+    grid_satir->view()->viewport()->installEventFilter(this);
     // The scroll bar's length changes with every new line; the plain style draws it in a
     // fraction of the time the default's gradients take.
     if (QStyle* plain = QStyleFactory::create(QStringLiteral("Windows"))) {
@@ -592,21 +589,41 @@ void TFrm_Hizli_Satis::resizeEvent(QResizeEvent* e)
         grid_satir->view()->setFont(f);
         const QFontMetrics fm(f);
         grid_satir->view()->verticalHeader()->setDefaultSectionSize(fm.height() + 8);
-        // Room for six-figure amounts and weighed quantities.
-        QAbstractItemModel* m = grid_satir->view()->model();
-        for (int c = 0; m && c < m->columnCount(); ++c) {
-            const QString field = m->headerData(c, Qt::Horizontal, Qt::UserRole).toString();
-            if (field == QLatin1String("MIKTAR") || field == QLatin1String("FIYAT") || field == QLatin1String("TUTAR"))
-                grid_satir->view()->horizontalHeader()->resizeSection(c, fm.horizontalAdvance(QStringLiteral("999.999,99")) + 16);
-        }
+        fitLineColumns();
     }
     PanelleriDuzenle();
+}
+
+void TFrm_Hizli_Satis::fitLineColumns()
+{
+    // Room for six-figure amounts and weighed quantities; the name gets the rest, so nothing
+    // scrolls sideways on a small screen.
+    QAbstractItemModel* m = grid_satir->view()->model();
+    QHeaderView* header = grid_satir->view()->horizontalHeader();
+    const int amount = QFontMetrics(grid_satir->view()->font()).horizontalAdvance(QStringLiteral("999.999,99")) + 16;
+    int name = -1, used = 0;
+    for (int c = 0; m && c < m->columnCount(); ++c) {
+        if (header->isSectionHidden(c))
+            continue;
+        const QString field = m->headerData(c, Qt::Horizontal, Qt::UserRole).toString();
+        if (field == QLatin1String("STOK_ADI")) {
+            name = c;
+        } else {
+            if (field == QLatin1String("MIKTAR") || field == QLatin1String("FIYAT") || field == QLatin1String("TUTAR"))
+                header->resizeSection(c, amount);
+            used += header->sectionSize(c);
+        }
+    }
+    if (name >= 0)
+        header->resizeSection(name, std::max(120, grid_satir->view()->viewport()->width() - used));
 }
 
 bool TFrm_Hizli_Satis::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::Resize && (watched == sc_grup->viewport() || watched == sc_urun->viewport()))
         PanelleriDuzenle();
+    if (event->type() == QEvent::Resize && watched == grid_satir->view()->viewport())
+        fitLineColumns();
     return QWidget::eventFilter(watched, event);
 }
 

@@ -682,6 +682,9 @@ DataGrid::DataGrid(QWidget* parent)
     // QTableView's switch would also hide the header's arrow, so it is put back.
     m_view->setSortingEnabled(false);
     m_header->setSortIndicatorShown(true);
+    // Qt's default least column width is the font's widest glyph, several hundred pixels in
+    // some fonts: narrow columns would be forced wide and a stretched one never shrinks.
+    m_header->setMinimumSectionSize(24);
     // Fixed row heights keep the view fast on long lists: no row is ever measured.
     QHeaderView* rows = m_view->verticalHeader();
     rows->hide();

@@ -8,6 +8,7 @@
 #include "pos/parcali_odeme.h"
 #include "pos/salereport.h"
 #include "pos/veresiye_satis.h"
+#include "ui/datagrid.h"
 #include "ui/messageservice.h"
 #include "ui/numberedit.h"
 
@@ -15,6 +16,8 @@
 #include <QLabel>
 #include <QPainter>
 #include <QScrollArea>
+#include <QScrollBar>
+#include <QTableView>
 #include <QtTest>
 
 class TestGorunum : public QObject {
@@ -57,6 +60,11 @@ private:
             for (const QString& line : l->text().split(u'\n'))
                 if (fm.horizontalAdvance(line) > l->width() + 1)
                     bad << l->objectName() + u':' + line;
+        }
+        // Every column of a grid in view: nothing to scroll sideways to.
+        for (ui::DataGrid* g : root->findChildren<ui::DataGrid*>()) {
+            if (g->isVisible() && g->view()->horizontalScrollBar()->maximum() > 0)
+                bad << g->objectName() + QStringLiteral(" (columns wider than the grid)");
         }
         return bad;
     }
