@@ -19,6 +19,7 @@
 #include "parcali_odeme.h"
 #include "pos/errorsound.h"
 #include "pos/keypreview.h"
+#include "pos/musteri_ekrani.h"
 #include "pos/quicksale.h"
 #include "pos/runtime.h"
 #include "shell/commands.h"
@@ -555,6 +556,15 @@ void TFrm_Hizli_Satis::saleChanged()
 void TFrm_Hizli_Satis::showEvent(QShowEvent* e)
 {
     QWidget::showEvent(e);
+    // The customer's screen outlives this window (until the program ends or someone closes it);
+    // it belongs to the main window, not to us.
+    if (pos::screenGeometries().size() > 1 && !TFrm_Musteri_Ekrani::instance) {
+        TFrm_Musteri_Ekrani* d = TFrm_Musteri_Ekrani::instance.open(
+            [this] { return new TFrm_Musteri_Ekrani(m_sale->dataModule(), parentWidget()); });
+        d->show();
+    }
+    if (TFrm_Musteri_Ekrani::instance)
+        TFrm_Musteri_Ekrani::instance->follow(this, m_sale.get());
     cb_fiyat->setCurrentIndex(0);
     syncReturnBanner();
     showHeader();
@@ -571,6 +581,9 @@ void TFrm_Hizli_Satis::closeEvent(QCloseEvent* e)
         guarded([this] { m_sale->discard(); });
     }
     m_clock->stop();
+    // The shared datasets carry whatever document opens next; the customer must not see it.
+    if (TFrm_Musteri_Ekrani::instance)
+        TFrm_Musteri_Ekrani::instance->follow(nullptr, nullptr);
     TFrm_DataModule* dm = m_sale->dataModule();
     for (data::DataSet* ds : {dm->Tbl_Kdv_Toplam, dm->Tbl_Kasa_Lkp})
         ds->close();

@@ -147,6 +147,7 @@ void QuickSale::adoptStartedSale()
     if (h->isEditing())
         h->post();
     m_stampedDate = h->value(QStringLiteral("TARIH"));
+    m_ownId = h->value(QStringLiteral("ID"));
     // A counter's first value is left pending by the proposal; committed now, or it would lock
     // the settings row, and every other till's payment with it, for as long as this sale is open.
     if (m_dm->Tbl_Tanimlar->isEditing())
@@ -620,6 +621,7 @@ QString QuickSale::pay(const QList<PaymentPart>& parts)
 
 void QuickSale::discard()
 {
+    m_ownId = QVariant();
     for (data::DataSet* ds : {m_dm->Tbl_Fatura, m_dm->Tbl_Fatura_Satir, m_dm->Tbl_KapaliFatura, m_dm->Tbl_Tanimlar})
         if (ds->isEditing())
             ds->cancel();

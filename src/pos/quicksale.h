@@ -83,6 +83,9 @@ public:
     void adoptStartedSale();
     bool isOpen() const;
     QVariant headerId() const;
+    // The header this sale wrote (or took over); NULL once discarded. The shared header dataset
+    // may meanwhile sit on another document, so whoever shows "the sale" compares with this.
+    QVariant ownHeaderId() const { return m_ownId; }
     int lineCount() const;
     bool isReturn() const;
 
@@ -138,6 +141,7 @@ private:
     QList<QVariant> m_claimed;    // held sales this open sale took over
     QList<QVariant> m_superseded; // claimed ones whose lines went into a new held sale
     QVariant m_stampedDate; // the date start() wrote; a date typed in by hand is kept at payment
+    QVariant m_ownId;
 };
 
 } // namespace pos

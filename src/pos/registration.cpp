@@ -1,5 +1,6 @@
 #include "registration.h"
 
+#include "fiyat_okut.h"
 #include "hizli_satis.h"
 #include "ozel_barkod.h"
 #include "pos/quicksale.h"
@@ -19,6 +20,11 @@ void registerWindows()
                                w->sale()->adoptStartedSale();
                                ui::execModal(w);
                            }});
+    // The main window's "Fiyat Gör" and F12 at the counter.
+    shell::registerWindow(shell::Window::FiyatGor, {{}, [](const shell::CommandContext& ctx) {
+                              TFrm_Fiyat_Okut w(ctx.mainWindow);
+                              w.exec();
+                          }});
     shell::registerWindow(shell::Window::OzelBarkod,
                           {[] { return bool(TFrm_Ozel_Barkod::instance); },
                            [](const shell::CommandContext& ctx) {
