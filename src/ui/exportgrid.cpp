@@ -52,6 +52,7 @@ QVariant cellValue(const DataGrid* grid, int row, const GridColumn& column)
     case ColumnFormat::Date: return raw.toDate();
     case ColumnFormat::DateTime: return raw.toDateTime();
     case ColumnFormat::Time: return raw.toTime();
+    case ColumnFormat::Password: return grid->displayText(row, column.field); // masked, as on screen
     case ColumnFormat::Plain: break;
     }
     if (!column.pattern.isEmpty()) {

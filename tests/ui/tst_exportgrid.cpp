@@ -71,7 +71,7 @@ private:
 void TstExportGrid::init()
 {
     model = new LazyModel;
-    const QStringList fields{"KODU", "ADI", "FIYAT", "MIKTAR", "TARIH", "ADET", "DEPO_ID", "GIZLI"};
+    const QStringList fields{"KODU", "ADI", "FIYAT", "MIKTAR", "TARIH", "ADET", "DEPO_ID", "GIZLI", "SIFRE"};
     model->setColumnCount(fields.size());
     for (int c = 0; c < fields.size(); ++c)
         model->setHeaderData(c, Qt::Horizontal, fields[c], Qt::UserRole);
@@ -84,7 +84,7 @@ void TstExportGrid::init()
         };
         row << item(QStringLiteral("K%1").arg(r, 3, 10, QLatin1Char('0'))) << item(QStringLiteral("ŞEKER ığüşöç İ %1").arg(r))
             << item(r == 1 ? QVariant() : QVariant(1234.5 + r)) << item(0.25 * r) << item(QDate(2024, 2, 29).addDays(r))
-            << item(r) << item(r % 2 + 1) << item(QStringLiteral("gizli"));
+            << item(r) << item(r % 2 + 1) << item(QStringLiteral("gizli")) << item(QStringLiteral("parola%1").arg(r));
         model->appendRow(row);
     }
     model->shown = 100;
@@ -93,7 +93,7 @@ void TstExportGrid::init()
     grid->setColumns({GridColumn("KODU", "Kodu"), GridColumn("ADI", "Ürün Adı"), GridColumn("FIYAT", "Fiyat", ColumnFormat::Money),
                       GridColumn("MIKTAR", "Miktar", ColumnFormat::Quantity), GridColumn("TARIH", "Tarih", ColumnFormat::Date),
                       GridColumn("ADET", "Adet", ColumnFormat::Int), GridColumn("DEPO_ID", "Depo").withLookup(depots),
-                      GridColumn("GIZLI", "Gizli").hidden()});
+                      GridColumn("GIZLI", "Gizli").hidden(), GridColumn("SIFRE", "Şifre", ColumnFormat::Password)});
     grid->setModel(model);
     // The user moved "Ürün Adı" first and sorted by code, descending.
     grid->view()->horizontalHeader()->moveSection(1, 0);
@@ -116,8 +116,8 @@ void TstExportGrid::xlsRoundTrip()
     sheet::XlsReader xls;
     QVERIFY2(xls.open(path), qPrintable(xls.errorString()));
     QCOMPARE(xls.rowCount(), 251); // every row, not only the hundred fetched so far
-    QCOMPARE(xls.columnCount(), 7);  // the hidden column stays out
-    const QStringList header{"Ürün Adı", "Kodu", "Fiyat", "Miktar", "Tarih", "Adet", "Depo"};
+    QCOMPARE(xls.columnCount(), 8);  // the hidden column stays out
+    const QStringList header{"Ürün Adı", "Kodu", "Fiyat", "Miktar", "Tarih", "Adet", "Depo", "Şifre"};
     for (int c = 0; c < header.size(); ++c)
         QCOMPARE(xls.value(0, c).toString(), header[c]);
     // Row 1 is K249 (sorted descending), the last row K000.
@@ -128,6 +128,7 @@ void TstExportGrid::xlsRoundTrip()
     QCOMPARE(xls.value(1, 4).toDate(), QDate(2024, 2, 29).addDays(249));
     QCOMPARE(xls.value(1, 5).toDouble(), 249.0);
     QCOMPARE(xls.value(1, 6).toString(), QStringLiteral("ŞUBE")); // the name, not the key
+    QCOMPARE(xls.value(1, 7).toString(), QStringLiteral("******")); // a secret leaves masked, as shown
     QCOMPARE(xls.value(250, 1).toString(), QStringLiteral("K000"));
     QCOMPARE(xls.value(250, 4).toDate(), QDate(2024, 2, 29));
     QVERIFY(!xls.value(249, 2).isValid()); // K001 has no price: an empty cell
@@ -148,6 +149,7 @@ void TstExportGrid::xlsxRoundTrip()
     const int serial = int(QDate(1899, 12, 30).daysTo(QDate(2024, 2, 29).addDays(249)));
     QVERIFY(sheet.contains(QStringLiteral("<v>%1</v>").arg(serial))); // the date as a date serial
     QVERIFY(!sheet.contains("gizli"));
+    QVERIFY(!sheet.contains("parola"));
     QCOMPARE(sheet.count("<row "), 251);
     const QString styles = QString::fromUtf8(unzip(path, "xl/styles.xml"));
     QVERIFY(styles.contains("#,##0.00"));
