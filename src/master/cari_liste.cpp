@@ -1,10 +1,10 @@
 #include "master/cari_liste.h"
 
 #include "data/dataset.h"
-#include "data/datasetmodel.h"
 #include "data/query.h"
 #include "data/transaction.h"
 #include "master/cari_kart.h"
+#include "master/fields.h"
 #include "master/search.h"
 #include "master/usage.h"
 #include "store/datamodule.h"
@@ -46,27 +46,16 @@ TFrm_Cari_Liste* TFrm_Cari_Liste::open(QWidget* mainWindow)
 TFrm_Cari_Liste::TFrm_Cari_Liste(QWidget* parent)
     : master::ListWindow(TFrm_DataModule::instance()->Tbl_Cari_Liste, QStringLiteral("CARİ HESAPLAR"), parent)
 {
-    TFrm_DataModule* dm = TFrm_DataModule::instance();
     setObjectName(QStringLiteral("TFrm_Cari_Liste"));
     setWindowTitle(QStringLiteral("Cari Hesaplar"));
 
-    m_grup = new data::DataSet(dm->IBDatabase, dm->Tr_List, this);
-    m_grup->setSelectSql(QStringLiteral("select pr_id, pr_name from cari_grup order by pr_name collate pxw_turk"));
-    m_grup->setReadOnly(true);
-    m_grup->open();
+    m_grup = master::openGroups(QStringLiteral("cari_grup"), this);
 
     QGridLayout* f = filterLayout();
     QWidget* box = f->parentWidget();
-    m_kodu = new QLineEdit(box);
-    m_kodu->setObjectName(QStringLiteral("ed_kodu"));
-    m_kodu->setMaxLength(50);
-    m_unvani = new QLineEdit(box);
-    m_unvani->setObjectName(QStringLiteral("ed_unvani"));
-    m_unvani->setMaxLength(250);
-    m_grupBox = new ui::LookupCombo(box);
-    m_grupBox->setObjectName(QStringLiteral("cb_grup"));
-    m_grupBox->setClearable(true);
-    m_grupBox->setLookupModel(new data::DataSetModel(m_grup, this), QStringLiteral("PR_ID"), QStringLiteral("PR_NAME"));
+    m_kodu = master::lineEdit("ed_kodu", 50, box);
+    m_unvani = master::lineEdit("ed_unvani", 250, box);
+    m_grupBox = master::groupCombo(m_grup, box, this);
     auto* order = new QGroupBox(QStringLiteral("Sıralama"), box);
     m_koda = new QRadioButton(QStringLiteral("Koda Göre"), order);
     m_koda->setObjectName(QStringLiteral("rb_koda_gore"));

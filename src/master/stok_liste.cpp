@@ -1,9 +1,9 @@
 #include "master/stok_liste.h"
 
 #include "data/dataset.h"
-#include "data/datasetmodel.h"
 #include "data/query.h"
 #include "data/transaction.h"
+#include "master/fields.h"
 #include "master/grup.h"
 #include "master/search.h"
 #include "master/stok_kart.h"
@@ -42,18 +42,6 @@ SearchSql stokSearch()
 
 } // namespace master
 
-namespace {
-
-QLineEdit* filterEdit(const char* name, int maxLength, QWidget* parent)
-{
-    auto* e = new QLineEdit(parent);
-    e->setObjectName(QLatin1String(name));
-    e->setMaxLength(maxLength);
-    return e;
-}
-
-} // namespace
-
 TFrm_Stok_Liste* TFrm_Stok_Liste::open(QWidget* mainWindow)
 {
     bool created = false;
@@ -70,30 +58,23 @@ TFrm_Stok_Liste::TFrm_Stok_Liste(QWidget* parent)
     : master::ListWindow(new data::DataSet(TFrm_DataModule::instance()->IBDatabase, TFrm_DataModule::instance()->Tr_List),
                          QStringLiteral("STOK KARTLARI"), parent)
 {
-    TFrm_DataModule* dm = TFrm_DataModule::instance();
     result()->setParent(this);
     result()->setTable(QStringLiteral("STOK"));
     result()->setReadOnly(true);
     setObjectName(QStringLiteral("TFrm_Stok_Liste"));
     setWindowTitle(QStringLiteral("Ürünler"));
 
-    m_grup = new data::DataSet(dm->IBDatabase, dm->Tr_List, this);
-    m_grup->setSelectSql(QStringLiteral("select pr_id, pr_name from stok_grup order by pr_name collate pxw_turk"));
-    m_grup->setReadOnly(true);
-    m_grup->open();
+    m_grup = master::openGroups(QStringLiteral("stok_grup"), this);
 
     QGridLayout* f = filterLayout();
     QWidget* box = f->parentWidget();
-    m_kodu = filterEdit("ed_stok_kodu", 50, box);
-    m_barkod = filterEdit("ed_barkod", 50, box);
-    m_adi = filterEdit("ed_stok_adi", 250, box);
-    m_ureticiKodu = filterEdit("ed_uretici_kodu", 50, box);
-    m_marka = filterEdit("ed_marka", 100, box);
-    m_model = filterEdit("ed_model", 100, box);
-    m_grupBox = new ui::LookupCombo(box);
-    m_grupBox->setObjectName(QStringLiteral("cb_grup"));
-    m_grupBox->setClearable(true);
-    m_grupBox->setLookupModel(new data::DataSetModel(m_grup, this), QStringLiteral("PR_ID"), QStringLiteral("PR_NAME"));
+    m_kodu = master::lineEdit("ed_stok_kodu", 50, box);
+    m_barkod = master::lineEdit("ed_barkod", 50, box);
+    m_adi = master::lineEdit("ed_stok_adi", 250, box);
+    m_ureticiKodu = master::lineEdit("ed_uretici_kodu", 50, box);
+    m_marka = master::lineEdit("ed_marka", 100, box);
+    m_model = master::lineEdit("ed_model", 100, box);
+    m_grupBox = master::groupCombo(m_grup, box, this);
 
     auto* order = new QGroupBox(QStringLiteral("Sıralama"), box);
     order->setObjectName(QStringLiteral("gb_siralama"));
