@@ -1,8 +1,6 @@
 #include "master/stok_liste.h"
 
 #include "data/dataset.h"
-#include "data/query.h"
-#include "data/transaction.h"
 #include "master/fields.h"
 #include "master/grup.h"
 #include "master/search.h"
@@ -11,7 +9,6 @@
 #include "store/datamodule.h"
 #include "ui/datagrid.h"
 #include "ui/lookupcombo.h"
-#include "ui/messageservice.h"
 
 #include <QGridLayout>
 #include <QGroupBox>
@@ -110,20 +107,14 @@ TFrm_Stok_Liste::TFrm_Stok_Liste(QWidget* parent)
     f->setColumnStretch(5, 1);
 
     connect(addButton("bt_sorgula", QStringLiteral("Sorgula")), &QPushButton::clicked, this, &TFrm_Stok_Liste::bt_sorgulaClick);
-    connect(addButton("bt_yeni", QStringLiteral("Yeni")), &QPushButton::clicked, this, &TFrm_Stok_Liste::bt_yeniClick);
-    connect(addButton("bt_kopyala", QStringLiteral("Kopyala")), &QPushButton::clicked, this, &TFrm_Stok_Liste::bt_kopyalaClick);
-    connect(addButton("bt_duzenle", QStringLiteral("Düzenle")), &QPushButton::clicked, this, &TFrm_Stok_Liste::bt_duzenleClick);
-    connect(addButton("bt_incele", QStringLiteral("İncele")), &QPushButton::clicked, this, &TFrm_Stok_Liste::bt_inceleClick);
-    connect(addButton("bt_sil", QStringLiteral("Sil")), &QPushButton::clicked, this, &TFrm_Stok_Liste::bt_silClick);
+    addCardButtons();
     connect(addButton("bt_urun_grubu", QStringLiteral("Ürün Grubu")), &QPushButton::clicked, this,
             &TFrm_Stok_Liste::bt_urun_grubuClick);
     // The bulk updates and the import belong to the bulk tools; their buttons stand ready.
     addButton("bt_toplu_kdv", QStringLiteral("Toplu KDV Güncelle"));
     addButton("bt_toplu_grup", QStringLiteral("Toplu GRUP Değiştir"));
     addButton("bt_excelden_aktar", QStringLiteral("<< Excel'den Aktar"));
-    connect(addButton("bt_excele_aktar", QStringLiteral("Excel'e Aktar >>")), &QPushButton::clicked, this,
-            &TFrm_Stok_Liste::bt_excele_aktarClick);
-    connect(addButton("bt_kapat", QStringLiteral("KAPAT")), &QPushButton::clicked, this, &QWidget::close);
+    addClosingButtons();
 
     using ui::ColumnFormat;
     using ui::GridColumn;
@@ -164,47 +155,15 @@ void TFrm_Stok_Liste::bt_sorgulaClick()
     runSearch(s.sql(), s.params());
 }
 
-void TFrm_Stok_Liste::bt_yeniClick()
+void TFrm_Stok_Liste::openCard(CardMode mode, const QVariant& id)
 {
-    TFrm_Stok_Kart::open(CardMode::New, {}, this);
+    TFrm_Stok_Kart::open(mode, id, this);
 }
 
-void TFrm_Stok_Liste::bt_kopyalaClick()
+bool TFrm_Stok_Liste::inUse(const QVariant& id) const
 {
-    if (!haveRow(QStringLiteral("Kayıt bulunamadı !")))
-        return;
-    TFrm_Stok_Kart::open(CardMode::Copy, currentId(), this);
-}
-
-void TFrm_Stok_Liste::bt_duzenleClick()
-{
-    if (!haveRow(QStringLiteral("Kayıt bulunumadı !")))
-        return;
-    TFrm_Stok_Kart::open(CardMode::Edit, currentId(), this);
-}
-
-void TFrm_Stok_Liste::bt_inceleClick()
-{
-    if (!haveRow(QStringLiteral("Kayıt bulunumadı !")))
-        return;
-    TFrm_Stok_Kart::open(CardMode::View, currentId(), this);
-}
-
-void TFrm_Stok_Liste::bt_silClick()
-{
-    if (!haveRow(QStringLiteral("Kayıt bulunumadı !")))
-        return;
     TFrm_DataModule* dm = TFrm_DataModule::instance();
-    const QVariant id = currentId();
-    if (master::usage::stok(dm->IBDatabase, dm->Tr_Edit, id)) {
-        ui::MessageService::info(master::usage::refusal(), this);
-        return;
-    }
-    if (!ui::MessageService::confirmDelete(QStringLiteral("Seçili kaydı silmek istiyor musunuz ?"), this))
-        return;
-    data::Query::execute(dm->IBDatabase, dm->Tr_Edit, QStringLiteral(" delete from stok where ID =:PR_ID"), {{QStringLiteral("PR_ID"), id}});
-    dm->Tr_Edit->commitRetaining();
-    refreshResult();
+    return master::usage::stok(dm->IBDatabase, dm->Tr_Edit, id);
 }
 
 void TFrm_Stok_Liste::bt_urun_grubuClick()
