@@ -6,8 +6,11 @@
 #include "ui/enterastab.h"
 
 #include <QCloseEvent>
+#include <QHBoxLayout>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QVBoxLayout>
 
 namespace master {
 
@@ -75,8 +78,31 @@ CardWindow::~CardWindow()
         m_ds->setReadOnly(false);
 }
 
-void CardWindow::finishSetup(QPushButton* kaydet, QPushButton* iptal, QPushButton* yeni, QTabWidget* tabs, QWidget* firstField)
+void CardWindow::addNotesTab(QTabWidget* tabs)
 {
+    auto* notlar = new QPlainTextEdit(tabs);
+    notlar->setObjectName(QStringLiteral("me_notlar"));
+    m_binder.bind(notlar, QStringLiteral("NOTLAR"));
+    tabs->addTab(notlar, QStringLiteral("Notlar"));
+}
+
+void CardWindow::finishSetup(QTabWidget* tabs, QWidget* firstField)
+{
+    auto* kaydet = new QPushButton(QStringLiteral("Kaydet"), this);
+    kaydet->setObjectName(QStringLiteral("bt_kaydet"));
+    auto* iptal = new QPushButton(QStringLiteral("İptal"), this);
+    iptal->setObjectName(QStringLiteral("bt_iptal"));
+    auto* yeni = new QPushButton(QStringLiteral("Yeni"), this);
+    yeni->setObjectName(QStringLiteral("bt_yeni"));
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(yeni);
+    buttons->addStretch();
+    buttons->addWidget(kaydet);
+    buttons->addWidget(iptal);
+    auto* main = new QVBoxLayout(this);
+    main->addWidget(tabs);
+    main->addLayout(buttons);
+
     m_tabs = tabs;
     m_firstField = firstField;
     for (QPushButton* b : {kaydet, iptal, yeni})

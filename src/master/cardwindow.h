@@ -47,8 +47,11 @@ public slots:
 
 protected:
     CardWindow(data::DataSet* ds, CardMode mode, QWidget* parent);
-    // Called by the subclass once its editors are bound and its buttons made.
-    void finishSetup(QPushButton* kaydet, QPushButton* iptal, QPushButton* yeni, QTabWidget* tabs, QWidget* firstField);
+    // The last tab of every card: the row's NOTLAR.
+    void addNotesTab(QTabWidget* tabs);
+    // Called by the subclass once its editors are bound: adds the Yeni/Kaydet/İptal row under
+    // the tabs and shows the row. "Yeni" puts the caret in `firstField`.
+    void finishSetup(QTabWidget* tabs, QWidget* firstField);
 
     // Writes the editors into the row and posts it. A refusal the card explains itself (a
     // duplicate barcode) returns false after telling the user; other database errors are

@@ -14,19 +14,11 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabWidget>
-#include <QVBoxLayout>
 
 using master::CardMode;
+using master::lineEdit;
 
 namespace {
-
-QLineEdit* lineEdit(const char* name, int maxLength, QWidget* parent)
-{
-    auto* e = new QLineEdit(parent);
-    e->setObjectName(QLatin1String(name));
-    e->setMaxLength(maxLength);
-    return e;
-}
 
 QPlainTextEdit* memo(const char* name, QWidget* parent)
 {
@@ -42,6 +34,17 @@ QLabel* label(const QString& text, QWidget* parent)
     l->setAlignment(Qt::AlignRight | Qt::AlignTop);
     l->setContentsMargins(0, 4, 0, 0);
     return l;
+}
+
+// Captions on the left, editors taking the width, spare height below.
+void addRows(QGridLayout* grid, QWidget* page, const QList<QPair<QString, QWidget*>>& rows)
+{
+    for (int i = 0; i < rows.size(); ++i) {
+        grid->addWidget(label(rows[i].first, page), i, 0);
+        grid->addWidget(rows[i].second, i, 1);
+    }
+    grid->setRowStretch(int(rows.size()), 1);
+    grid->setColumnStretch(1, 1);
 }
 
 } // namespace
@@ -115,12 +118,7 @@ TFrm_Cari_Kart::TFrm_Cari_Kart(CardMode mode, QWidget* parent)
         {QStringLiteral("Vergi Dairesi :"), vd},
         {QStringLiteral("Vergi No :"), vno},
     };
-    for (int i = 0; i < genelRows.size(); ++i) {
-        g->addWidget(label(genelRows[i].first, genel), i, 0);
-        g->addWidget(genelRows[i].second, i, 1);
-    }
-    g->setRowStretch(int(genelRows.size()), 1);
-    g->setColumnStretch(1, 1);
+    addRows(g, genel, genelRows);
     b.bind(kodu, QStringLiteral("KODU"));
     b.bind(unvani, QStringLiteral("UNVANI"));
     b.bind(grup, QStringLiteral("CARI_GRUP_ID"));
@@ -151,12 +149,7 @@ TFrm_Cari_Kart::TFrm_Cari_Kart(CardMode mode, QWidget* parent)
         {QStringLiteral("Faks :"), faks},          {QStringLiteral("E-Posta :"), eposta},
         {QStringLiteral("Web Sitesi :"), web},
     };
-    for (int i = 0; i < contactRows.size(); ++i) {
-        c->addWidget(label(contactRows[i].first, iletisim), i, 0);
-        c->addWidget(contactRows[i].second, i, 1);
-    }
-    c->setRowStretch(int(contactRows.size()), 1);
-    c->setColumnStretch(1, 1);
+    addRows(c, iletisim, contactRows);
     b.bind(isim, QStringLiteral("I_ISIM"));
     b.bind(iAdres, QStringLiteral("I_ADRES"));
     b.bind(iTel1, QStringLiteral("I_TELEFON_1"));
@@ -166,29 +159,10 @@ TFrm_Cari_Kart::TFrm_Cari_Kart(CardMode mode, QWidget* parent)
     b.bind(web, QStringLiteral("I_WEB"));
     tabs->addTab(iletisim, QStringLiteral("İletişim Bilgisi"));
 
-    // --- Notlar
-    auto* notlar = new QPlainTextEdit(tabs);
-    notlar->setObjectName(QStringLiteral("me_notlar"));
-    b.bind(notlar, QStringLiteral("NOTLAR"));
-    tabs->addTab(notlar, QStringLiteral("Notlar"));
-
-    auto* kaydet = new QPushButton(QStringLiteral("Kaydet"), this);
-    kaydet->setObjectName(QStringLiteral("bt_kaydet"));
-    auto* iptal = new QPushButton(QStringLiteral("İptal"), this);
-    iptal->setObjectName(QStringLiteral("bt_iptal"));
-    auto* yeni = new QPushButton(QStringLiteral("Yeni"), this);
-    yeni->setObjectName(QStringLiteral("bt_yeni"));
-    auto* buttons = new QHBoxLayout;
-    buttons->addWidget(yeni);
-    buttons->addStretch();
-    buttons->addWidget(kaydet);
-    buttons->addWidget(iptal);
-    auto* main = new QVBoxLayout(this);
-    main->addWidget(tabs);
-    main->addLayout(buttons);
+    addNotesTab(tabs);
 
     // "Yeni" puts the caret in the name.
-    finishSetup(kaydet, iptal, yeni, tabs, unvani);
+    finishSetup(tabs, unvani);
     resize(560, 520);
 }
 

@@ -1,16 +1,13 @@
 #include "master/cari_liste.h"
 
 #include "data/dataset.h"
-#include "data/datasetmodel.h"
-#include "data/query.h"
-#include "data/transaction.h"
 #include "master/cari_kart.h"
+#include "master/fields.h"
 #include "master/search.h"
 #include "master/usage.h"
 #include "store/datamodule.h"
 #include "ui/datagrid.h"
 #include "ui/lookupcombo.h"
-#include "ui/messageservice.h"
 
 #include <QGridLayout>
 #include <QGroupBox>
@@ -46,27 +43,16 @@ TFrm_Cari_Liste* TFrm_Cari_Liste::open(QWidget* mainWindow)
 TFrm_Cari_Liste::TFrm_Cari_Liste(QWidget* parent)
     : master::ListWindow(TFrm_DataModule::instance()->Tbl_Cari_Liste, QStringLiteral("CARİ HESAPLAR"), parent)
 {
-    TFrm_DataModule* dm = TFrm_DataModule::instance();
     setObjectName(QStringLiteral("TFrm_Cari_Liste"));
     setWindowTitle(QStringLiteral("Cari Hesaplar"));
 
-    m_grup = new data::DataSet(dm->IBDatabase, dm->Tr_List, this);
-    m_grup->setSelectSql(QStringLiteral("select pr_id, pr_name from cari_grup order by pr_name collate pxw_turk"));
-    m_grup->setReadOnly(true);
-    m_grup->open();
+    m_grup = master::openGroups(QStringLiteral("cari_grup"), this);
 
     QGridLayout* f = filterLayout();
     QWidget* box = f->parentWidget();
-    m_kodu = new QLineEdit(box);
-    m_kodu->setObjectName(QStringLiteral("ed_kodu"));
-    m_kodu->setMaxLength(50);
-    m_unvani = new QLineEdit(box);
-    m_unvani->setObjectName(QStringLiteral("ed_unvani"));
-    m_unvani->setMaxLength(250);
-    m_grupBox = new ui::LookupCombo(box);
-    m_grupBox->setObjectName(QStringLiteral("cb_grup"));
-    m_grupBox->setClearable(true);
-    m_grupBox->setLookupModel(new data::DataSetModel(m_grup, this), QStringLiteral("PR_ID"), QStringLiteral("PR_NAME"));
+    m_kodu = master::lineEdit("ed_kodu", 50, box);
+    m_unvani = master::lineEdit("ed_unvani", 250, box);
+    m_grupBox = master::groupCombo(m_grup, box, this);
     auto* order = new QGroupBox(QStringLiteral("Sıralama"), box);
     m_koda = new QRadioButton(QStringLiteral("Koda Göre"), order);
     m_koda->setObjectName(QStringLiteral("rb_koda_gore"));
@@ -87,16 +73,10 @@ TFrm_Cari_Liste::TFrm_Cari_Liste(QWidget* parent)
     f->setColumnStretch(3, 1);
 
     connect(addButton("bt_sorgula", QStringLiteral("Sorgula")), &QPushButton::clicked, this, &TFrm_Cari_Liste::bt_sorgulaClick);
-    connect(addButton("bt_yeni", QStringLiteral("Yeni")), &QPushButton::clicked, this, &TFrm_Cari_Liste::bt_yeniClick);
-    connect(addButton("bt_kopyala", QStringLiteral("Kopyala")), &QPushButton::clicked, this, &TFrm_Cari_Liste::bt_kopyalaClick);
-    connect(addButton("bt_duzenle", QStringLiteral("Düzenle")), &QPushButton::clicked, this, &TFrm_Cari_Liste::bt_duzenleClick);
-    connect(addButton("bt_incele", QStringLiteral("İncele")), &QPushButton::clicked, this, &TFrm_Cari_Liste::bt_inceleClick);
-    connect(addButton("bt_sil", QStringLiteral("Sil")), &QPushButton::clicked, this, &TFrm_Cari_Liste::bt_silClick);
+    addCardButtons();
     // The account import belongs to the bulk tools; its button stands ready.
     addButton("bt_excelden_aktar", QStringLiteral("<< Excel'den Aktar"));
-    connect(addButton("bt_excele_aktar", QStringLiteral("Excel'e Aktar >>")), &QPushButton::clicked, this,
-            &TFrm_Cari_Liste::bt_excele_aktarClick);
-    connect(addButton("bt_kapat", QStringLiteral("KAPAT")), &QPushButton::clicked, this, &QWidget::close);
+    addClosingButtons();
 
     using ui::ColumnFormat;
     using ui::GridColumn;
@@ -125,45 +105,13 @@ void TFrm_Cari_Liste::bt_sorgulaClick()
     runSearch(s.sql(), s.params());
 }
 
-void TFrm_Cari_Liste::bt_yeniClick()
+void TFrm_Cari_Liste::openCard(CardMode mode, const QVariant& id)
 {
-    TFrm_Cari_Kart::open(CardMode::New, {}, this);
+    TFrm_Cari_Kart::open(mode, id, this);
 }
 
-void TFrm_Cari_Liste::bt_kopyalaClick()
+bool TFrm_Cari_Liste::inUse(const QVariant& id) const
 {
-    if (!haveRow(QStringLiteral("Kayıt bulunamadı !")))
-        return;
-    TFrm_Cari_Kart::open(CardMode::Copy, currentId(), this);
-}
-
-void TFrm_Cari_Liste::bt_duzenleClick()
-{
-    if (!haveRow(QStringLiteral("Kayıt bulunumadı !")))
-        return;
-    TFrm_Cari_Kart::open(CardMode::Edit, currentId(), this);
-}
-
-void TFrm_Cari_Liste::bt_inceleClick()
-{
-    if (!haveRow(QStringLiteral("Kayıt bulunumadı !")))
-        return;
-    TFrm_Cari_Kart::open(CardMode::View, currentId(), this);
-}
-
-void TFrm_Cari_Liste::bt_silClick()
-{
-    if (!haveRow(QStringLiteral("Kayıt bulunumadı !")))
-        return;
     TFrm_DataModule* dm = TFrm_DataModule::instance();
-    const QVariant id = currentId();
-    if (master::usage::cari(dm->IBDatabase, dm->Tr_Edit, id)) {
-        ui::MessageService::info(master::usage::refusal(), this);
-        return;
-    }
-    if (!ui::MessageService::confirmDelete(QStringLiteral("Seçili kaydı silmek istiyor musunuz ?"), this))
-        return;
-    data::Query::execute(dm->IBDatabase, dm->Tr_Edit, QStringLiteral(" delete from CARI where ID =:PR_ID"), {{QStringLiteral("PR_ID"), id}});
-    dm->Tr_Edit->commitRetaining();
-    refreshResult();
+    return master::usage::cari(dm->IBDatabase, dm->Tr_Edit, id);
 }

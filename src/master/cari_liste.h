@@ -23,11 +23,11 @@ public:
 
 public slots:
     void bt_sorgulaClick();
-    void bt_yeniClick();
-    void bt_kopyalaClick();
-    void bt_duzenleClick();
-    void bt_inceleClick();
-    void bt_silClick();
+
+protected:
+    void openCard(master::CardMode mode, const QVariant& id) override;
+    bool inUse(const QVariant& id) const override;
+    QString table() const override { return QStringLiteral("CARI"); }
 
 private:
     data::DataSet* m_grup;

@@ -1,6 +1,8 @@
 #include "master/fields.h"
 
 #include "data/dataset.h"
+#include "data/datasetmodel.h"
+#include "store/datamodule.h"
 #include "ui/filedialogs.h"
 #include "ui/lookupcombo.h"
 #include "ui/turkish.h"
@@ -38,6 +40,33 @@ bool same(const QVariant& a, const QVariant& b)
 }
 
 } // namespace
+
+QLineEdit* lineEdit(const char* name, int maxLength, QWidget* parent)
+{
+    auto* e = new QLineEdit(parent);
+    e->setObjectName(QLatin1String(name));
+    e->setMaxLength(maxLength);
+    return e;
+}
+
+data::DataSet* openGroups(const QString& table, QObject* owner)
+{
+    TFrm_DataModule* dm = TFrm_DataModule::instance();
+    auto* ds = new data::DataSet(dm->IBDatabase, dm->Tr_List, owner);
+    ds->setSelectSql(QStringLiteral("select pr_id, pr_name from %1 order by pr_name collate pxw_turk").arg(table));
+    ds->setReadOnly(true);
+    ds->open();
+    return ds;
+}
+
+ui::LookupCombo* groupCombo(data::DataSet* groups, QWidget* parent, QObject* modelOwner)
+{
+    auto* box = new ui::LookupCombo(parent);
+    box->setObjectName(QStringLiteral("cb_grup"));
+    box->setClearable(true);
+    box->setLookupModel(new data::DataSetModel(groups, modelOwner), QStringLiteral("PR_ID"), QStringLiteral("PR_NAME"));
+    return box;
+}
 
 // ---------------------------------------------------------------------------------------------
 

@@ -7,12 +7,25 @@
 #include <QVariant>
 
 class QCheckBox;
+class QLineEdit;
 
 namespace data {
 class DataSet;
 }
 
+namespace ui {
+class LookupCombo;
+}
+
 namespace master {
+
+QLineEdit* lineEdit(const char* name, int maxLength, QWidget* parent);
+
+// The rows of a group table (stok_grup, cari_grup) by name in Turkish order, read-only in the
+// list transaction, open; for a filter's group choice.
+data::DataSet* openGroups(const QString& table, QObject* owner);
+// The filters' clearable "cb_grup" over openGroups() rows.
+ui::LookupCombo* groupCombo(data::DataSet* groups, QWidget* parent, QObject* modelOwner);
 
 // A drop-down that stores a definition's text (unit, brand, shelf ...) rather than its key.
 // The list comes from one column of a definitions dataset; a stored text that is no longer in

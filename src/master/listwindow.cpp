@@ -2,6 +2,11 @@
 
 #include "data/dataset.h"
 #include "data/datasetmodel.h"
+#include "data/query.h"
+#include "data/transaction.h"
+#include "master/cardwindow.h"
+#include "master/usage.h"
+#include "store/datamodule.h"
 #include "ui/datagrid.h"
 #include "ui/exportgrid.h"
 #include "ui/messageservice.h"
@@ -72,6 +77,22 @@ QPushButton* ListWindow::addButton(const char* name, const QString& text)
     return b;
 }
 
+void ListWindow::addCardButtons()
+{
+    connect(addButton("bt_yeni", QStringLiteral("Yeni")), &QPushButton::clicked, this, &ListWindow::bt_yeniClick);
+    connect(addButton("bt_kopyala", QStringLiteral("Kopyala")), &QPushButton::clicked, this, &ListWindow::bt_kopyalaClick);
+    connect(addButton("bt_duzenle", QStringLiteral("Düzenle")), &QPushButton::clicked, this, &ListWindow::bt_duzenleClick);
+    connect(addButton("bt_incele", QStringLiteral("İncele")), &QPushButton::clicked, this, &ListWindow::bt_inceleClick);
+    connect(addButton("bt_sil", QStringLiteral("Sil")), &QPushButton::clicked, this, &ListWindow::bt_silClick);
+}
+
+void ListWindow::addClosingButtons()
+{
+    connect(addButton("bt_excele_aktar", QStringLiteral("Excel'e Aktar >>")), &QPushButton::clicked, this,
+            &ListWindow::bt_excele_aktarClick);
+    connect(addButton("bt_kapat", QStringLiteral("KAPAT")), &QPushButton::clicked, this, &QWidget::close);
+}
+
 void ListWindow::runSearch(const QString& sql, const QVariantMap& params)
 {
     m_ds->setSelectSql(sql);
@@ -115,6 +136,50 @@ bool ListWindow::haveRow(const QString& emptyMessage)
         return false;
     }
     return true;
+}
+
+void ListWindow::bt_yeniClick()
+{
+    openCard(CardMode::New, {});
+}
+
+void ListWindow::bt_kopyalaClick()
+{
+    if (!haveRow(QStringLiteral("Kayıt bulunamadı !")))
+        return;
+    openCard(CardMode::Copy, currentId());
+}
+
+void ListWindow::bt_duzenleClick()
+{
+    if (!haveRow(QStringLiteral("Kayıt bulunumadı !")))
+        return;
+    openCard(CardMode::Edit, currentId());
+}
+
+void ListWindow::bt_inceleClick()
+{
+    if (!haveRow(QStringLiteral("Kayıt bulunumadı !")))
+        return;
+    openCard(CardMode::View, currentId());
+}
+
+void ListWindow::bt_silClick()
+{
+    if (!haveRow(QStringLiteral("Kayıt bulunumadı !")))
+        return;
+    TFrm_DataModule* dm = TFrm_DataModule::instance();
+    const QVariant id = currentId();
+    if (inUse(id)) {
+        ui::MessageService::info(usage::refusal(), this);
+        return;
+    }
+    if (!ui::MessageService::confirmDelete(QStringLiteral("Seçili kaydı silmek istiyor musunuz ?"), this))
+        return;
+    data::Query::execute(dm->IBDatabase, dm->Tr_Edit, QStringLiteral(" delete from %1 where ID =:PR_ID").arg(table()),
+                         {{QStringLiteral("PR_ID"), id}});
+    dm->Tr_Edit->commitRetaining();
+    refreshResult();
 }
 
 void ListWindow::bt_excele_aktarClick()

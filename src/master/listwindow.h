@@ -20,8 +20,11 @@ class DataGrid;
 
 namespace master {
 
+enum class CardMode;
+
 // What the stock and account lists share: a heading, a filter panel, a row of buttons, a
-// read-only grid over the list's result, Escape closes, "Excel'e Aktar >>".
+// read-only grid over the list's result, Escape closes, "Excel'e Aktar >>", and the buttons
+// that open the list's card on the current row or delete it.
 class ListWindow : public QWidget {
     Q_OBJECT
 public:
@@ -36,11 +39,26 @@ public:
     void refreshResult();
 
 public slots:
+    void bt_yeniClick();
+    void bt_kopyalaClick();
+    void bt_duzenleClick();
+    void bt_inceleClick();
+    void bt_silClick();
     void bt_excele_aktarClick();
 
 protected:
     ListWindow(data::DataSet* result, const QString& heading, QWidget* parent);
     QPushButton* addButton(const char* name, const QString& text);
+    // Yeni, Kopyala, Düzenle, İncele, Sil.
+    void addCardButtons();
+    // Excel'e Aktar and KAPAT, the row's last.
+    void addClosingButtons();
+    // The list's card in `mode` on row `id` (none for New).
+    virtual void openCard(CardMode mode, const QVariant& id) = 0;
+    // Whether other tables still refer to row `id`, which then may not be deleted.
+    virtual bool inUse(const QVariant& id) const = 0;
+    // The table "Sil" deletes from.
+    virtual QString table() const = 0;
     QGridLayout* filterLayout() const { return m_filters; }
     // Runs a search statement on the result; rows arrive as the grid scrolls.
     void runSearch(const QString& sql, const QVariantMap& params);

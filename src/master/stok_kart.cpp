@@ -18,12 +18,12 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
 using master::CardMode;
+using master::lineEdit;
 
 namespace master {
 
@@ -46,14 +46,6 @@ QString generateBarcode(QRandomGenerator* rng)
 } // namespace master
 
 namespace {
-
-QLineEdit* lineEdit(const char* name, int maxLength, QWidget* parent)
-{
-    auto* e = new QLineEdit(parent);
-    e->setObjectName(QLatin1String(name));
-    e->setMaxLength(maxLength);
-    return e;
-}
 
 QPushButton* dotsButton(const char* name, QWidget* parent)
 {
@@ -322,27 +314,7 @@ TFrm_Stok_Kart::TFrm_Stok_Kart(CardMode mode, QWidget* parent)
     b.bind(urunResmi, QStringLiteral("URUN_RESMI"));
     tabs->addTab(resimTab, QStringLiteral("Ürün Resmi"));
 
-    // --- Notlar
-    auto* notlar = new QPlainTextEdit(tabs);
-    notlar->setObjectName(QStringLiteral("me_notlar"));
-    b.bind(notlar, QStringLiteral("NOTLAR"));
-    tabs->addTab(notlar, QStringLiteral("Notlar"));
-
-    auto* kaydet = new QPushButton(QStringLiteral("Kaydet"), this);
-    kaydet->setObjectName(QStringLiteral("bt_kaydet"));
-    auto* iptal = new QPushButton(QStringLiteral("İptal"), this);
-    iptal->setObjectName(QStringLiteral("bt_iptal"));
-    auto* yeni = new QPushButton(QStringLiteral("Yeni"), this);
-    yeni->setObjectName(QStringLiteral("bt_yeni"));
-    auto* buttons = new QHBoxLayout;
-    buttons->addWidget(yeni);
-    buttons->addStretch();
-    buttons->addWidget(kaydet);
-    buttons->addWidget(iptal);
-
-    auto* main = new QVBoxLayout(this);
-    main->addWidget(tabs);
-    main->addLayout(buttons);
+    addNotesTab(tabs);
 
     connect(otomatik, &QPushButton::clicked, this, &TFrm_Stok_Kart::bt_otomatik_barkodClick);
     const QList<QPushButton*> defs = {btGrup, btBirim, btRaf, btUretici, btTipi, btMarka};
@@ -352,7 +324,7 @@ TFrm_Stok_Kart::TFrm_Stok_Kart(CardMode mode, QWidget* parent)
     for (QPushButton* bt : defs)
         bt->setEnabled(!isViewOnly());
 
-    finishSetup(kaydet, iptal, yeni, tabs, barkod);
+    finishSetup(tabs, barkod);
     resize(720, 480);
 }
 

@@ -1,9 +1,7 @@
 #include "master/stok_liste.h"
 
 #include "data/dataset.h"
-#include "data/datasetmodel.h"
-#include "data/query.h"
-#include "data/transaction.h"
+#include "master/fields.h"
 #include "master/grup.h"
 #include "master/search.h"
 #include "master/stok_kart.h"
@@ -11,7 +9,6 @@
 #include "store/datamodule.h"
 #include "ui/datagrid.h"
 #include "ui/lookupcombo.h"
-#include "ui/messageservice.h"
 
 #include <QGridLayout>
 #include <QGroupBox>
@@ -42,18 +39,6 @@ SearchSql stokSearch()
 
 } // namespace master
 
-namespace {
-
-QLineEdit* filterEdit(const char* name, int maxLength, QWidget* parent)
-{
-    auto* e = new QLineEdit(parent);
-    e->setObjectName(QLatin1String(name));
-    e->setMaxLength(maxLength);
-    return e;
-}
-
-} // namespace
-
 TFrm_Stok_Liste* TFrm_Stok_Liste::open(QWidget* mainWindow)
 {
     bool created = false;
@@ -70,30 +55,23 @@ TFrm_Stok_Liste::TFrm_Stok_Liste(QWidget* parent)
     : master::ListWindow(new data::DataSet(TFrm_DataModule::instance()->IBDatabase, TFrm_DataModule::instance()->Tr_List),
                          QStringLiteral("STOK KARTLARI"), parent)
 {
-    TFrm_DataModule* dm = TFrm_DataModule::instance();
     result()->setParent(this);
     result()->setTable(QStringLiteral("STOK"));
     result()->setReadOnly(true);
     setObjectName(QStringLiteral("TFrm_Stok_Liste"));
     setWindowTitle(QStringLiteral("Ürünler"));
 
-    m_grup = new data::DataSet(dm->IBDatabase, dm->Tr_List, this);
-    m_grup->setSelectSql(QStringLiteral("select pr_id, pr_name from stok_grup order by pr_name collate pxw_turk"));
-    m_grup->setReadOnly(true);
-    m_grup->open();
+    m_grup = master::openGroups(QStringLiteral("stok_grup"), this);
 
     QGridLayout* f = filterLayout();
     QWidget* box = f->parentWidget();
-    m_kodu = filterEdit("ed_stok_kodu", 50, box);
-    m_barkod = filterEdit("ed_barkod", 50, box);
-    m_adi = filterEdit("ed_stok_adi", 250, box);
-    m_ureticiKodu = filterEdit("ed_uretici_kodu", 50, box);
-    m_marka = filterEdit("ed_marka", 100, box);
-    m_model = filterEdit("ed_model", 100, box);
-    m_grupBox = new ui::LookupCombo(box);
-    m_grupBox->setObjectName(QStringLiteral("cb_grup"));
-    m_grupBox->setClearable(true);
-    m_grupBox->setLookupModel(new data::DataSetModel(m_grup, this), QStringLiteral("PR_ID"), QStringLiteral("PR_NAME"));
+    m_kodu = master::lineEdit("ed_stok_kodu", 50, box);
+    m_barkod = master::lineEdit("ed_barkod", 50, box);
+    m_adi = master::lineEdit("ed_stok_adi", 250, box);
+    m_ureticiKodu = master::lineEdit("ed_uretici_kodu", 50, box);
+    m_marka = master::lineEdit("ed_marka", 100, box);
+    m_model = master::lineEdit("ed_model", 100, box);
+    m_grupBox = master::groupCombo(m_grup, box, this);
 
     auto* order = new QGroupBox(QStringLiteral("Sıralama"), box);
     order->setObjectName(QStringLiteral("gb_siralama"));
@@ -129,20 +107,14 @@ TFrm_Stok_Liste::TFrm_Stok_Liste(QWidget* parent)
     f->setColumnStretch(5, 1);
 
     connect(addButton("bt_sorgula", QStringLiteral("Sorgula")), &QPushButton::clicked, this, &TFrm_Stok_Liste::bt_sorgulaClick);
-    connect(addButton("bt_yeni", QStringLiteral("Yeni")), &QPushButton::clicked, this, &TFrm_Stok_Liste::bt_yeniClick);
-    connect(addButton("bt_kopyala", QStringLiteral("Kopyala")), &QPushButton::clicked, this, &TFrm_Stok_Liste::bt_kopyalaClick);
-    connect(addButton("bt_duzenle", QStringLiteral("Düzenle")), &QPushButton::clicked, this, &TFrm_Stok_Liste::bt_duzenleClick);
-    connect(addButton("bt_incele", QStringLiteral("İncele")), &QPushButton::clicked, this, &TFrm_Stok_Liste::bt_inceleClick);
-    connect(addButton("bt_sil", QStringLiteral("Sil")), &QPushButton::clicked, this, &TFrm_Stok_Liste::bt_silClick);
+    addCardButtons();
     connect(addButton("bt_urun_grubu", QStringLiteral("Ürün Grubu")), &QPushButton::clicked, this,
             &TFrm_Stok_Liste::bt_urun_grubuClick);
     // The bulk updates and the import belong to the bulk tools; their buttons stand ready.
     addButton("bt_toplu_kdv", QStringLiteral("Toplu KDV Güncelle"));
     addButton("bt_toplu_grup", QStringLiteral("Toplu GRUP Değiştir"));
     addButton("bt_excelden_aktar", QStringLiteral("<< Excel'den Aktar"));
-    connect(addButton("bt_excele_aktar", QStringLiteral("Excel'e Aktar >>")), &QPushButton::clicked, this,
-            &TFrm_Stok_Liste::bt_excele_aktarClick);
-    connect(addButton("bt_kapat", QStringLiteral("KAPAT")), &QPushButton::clicked, this, &QWidget::close);
+    addClosingButtons();
 
     using ui::ColumnFormat;
     using ui::GridColumn;
@@ -183,47 +155,15 @@ void TFrm_Stok_Liste::bt_sorgulaClick()
     runSearch(s.sql(), s.params());
 }
 
-void TFrm_Stok_Liste::bt_yeniClick()
+void TFrm_Stok_Liste::openCard(CardMode mode, const QVariant& id)
 {
-    TFrm_Stok_Kart::open(CardMode::New, {}, this);
+    TFrm_Stok_Kart::open(mode, id, this);
 }
 
-void TFrm_Stok_Liste::bt_kopyalaClick()
+bool TFrm_Stok_Liste::inUse(const QVariant& id) const
 {
-    if (!haveRow(QStringLiteral("Kayıt bulunamadı !")))
-        return;
-    TFrm_Stok_Kart::open(CardMode::Copy, currentId(), this);
-}
-
-void TFrm_Stok_Liste::bt_duzenleClick()
-{
-    if (!haveRow(QStringLiteral("Kayıt bulunumadı !")))
-        return;
-    TFrm_Stok_Kart::open(CardMode::Edit, currentId(), this);
-}
-
-void TFrm_Stok_Liste::bt_inceleClick()
-{
-    if (!haveRow(QStringLiteral("Kayıt bulunumadı !")))
-        return;
-    TFrm_Stok_Kart::open(CardMode::View, currentId(), this);
-}
-
-void TFrm_Stok_Liste::bt_silClick()
-{
-    if (!haveRow(QStringLiteral("Kayıt bulunumadı !")))
-        return;
     TFrm_DataModule* dm = TFrm_DataModule::instance();
-    const QVariant id = currentId();
-    if (master::usage::stok(dm->IBDatabase, dm->Tr_Edit, id)) {
-        ui::MessageService::info(master::usage::refusal(), this);
-        return;
-    }
-    if (!ui::MessageService::confirmDelete(QStringLiteral("Seçili kaydı silmek istiyor musunuz ?"), this))
-        return;
-    data::Query::execute(dm->IBDatabase, dm->Tr_Edit, QStringLiteral(" delete from stok where ID =:PR_ID"), {{QStringLiteral("PR_ID"), id}});
-    dm->Tr_Edit->commitRetaining();
-    refreshResult();
+    return master::usage::stok(dm->IBDatabase, dm->Tr_Edit, id);
 }
 
 void TFrm_Stok_Liste::bt_urun_grubuClick()

@@ -28,12 +28,12 @@ public:
 
 public slots:
     void bt_sorgulaClick();
-    void bt_yeniClick();
-    void bt_kopyalaClick();
-    void bt_duzenleClick();
-    void bt_inceleClick();
-    void bt_silClick();
     void bt_urun_grubuClick();
+
+protected:
+    void openCard(master::CardMode mode, const QVariant& id) override;
+    bool inUse(const QVariant& id) const override;
+    QString table() const override { return QStringLiteral("stok"); }
 
 private:
     data::DataSet* m_grup;

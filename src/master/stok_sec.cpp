@@ -3,6 +3,7 @@
 #include "data/dataset.h"
 #include "data/datasetmodel.h"
 #include "master/cardwindow.h"
+#include "master/fields.h"
 #include "master/search.h"
 #include "master/stok_kart.h"
 #include "master/stok_liste.h"
@@ -26,14 +27,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-QLineEdit* filterEdit(const char* name, int maxLength, QWidget* parent)
-{
-    auto* e = new QLineEdit(parent);
-    e->setObjectName(QLatin1String(name));
-    e->setMaxLength(maxLength);
-    return e;
-}
 
 // Integer header values go into the line as numbers: an empty one becomes 0.
 QVariant asNumber(const QVariant& v)
@@ -109,21 +102,15 @@ TFrm_Stok_Sec::TFrm_Stok_Sec(int mode, QWidget* parent)
     m_ds->setReadOnly(true);
     m_ds->setFetchAll(false);
     m_model = new data::DataSetModel(m_ds, this);
-    m_grup = new data::DataSet(dm->IBDatabase, dm->Tr_List, this);
-    m_grup->setSelectSql(QStringLiteral("select pr_id, pr_name from stok_grup order by pr_name collate pxw_turk"));
-    m_grup->setReadOnly(true);
-    m_grup->open();
+    m_grup = master::openGroups(QStringLiteral("stok_grup"), this);
 
     auto* filters = new QWidget(this);
     auto* f = new QGridLayout(filters);
     f->setContentsMargins(0, 0, 0, 0);
-    m_kodu = filterEdit("ed_stok_kodu", 50, filters);
-    m_barkod = filterEdit("ed_barkod", 30, filters);
-    m_adi = filterEdit("ed_stok_adi", 250, filters);
-    m_grupBox = new ui::LookupCombo(filters);
-    m_grupBox->setObjectName(QStringLiteral("cb_grup"));
-    m_grupBox->setClearable(true);
-    m_grupBox->setLookupModel(new data::DataSetModel(m_grup, this), QStringLiteral("PR_ID"), QStringLiteral("PR_NAME"));
+    m_kodu = master::lineEdit("ed_stok_kodu", 50, filters);
+    m_barkod = master::lineEdit("ed_barkod", 30, filters);
+    m_adi = master::lineEdit("ed_stok_adi", 250, filters);
+    m_grupBox = master::groupCombo(m_grup, filters, this);
     m_miktar = new ui::MoneyEdit(filters);
     m_miktar->setObjectName(QStringLiteral("ed_miktar"));
     m_miktar->setValue(1.0);
