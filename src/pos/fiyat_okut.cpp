@@ -4,6 +4,7 @@
 #include "data/query.h"
 #include "store/datamodule.h"
 #include "ui/errorbox.h"
+#include "ui/fonts.h"
 #include "ui/numberedit.h"
 
 #include <QGridLayout>
@@ -27,14 +28,14 @@ TFrm_Fiyat_Okut::TFrm_Fiyat_Okut(QWidget* parent)
     auto* lbOkut = new QLabel(QStringLiteral("BARKODU OKUTUN"), this);
     lbOkut->setObjectName(QStringLiteral("lb_okut"));
     lbOkut->setAlignment(Qt::AlignCenter);
-    QFont okutFont(QStringLiteral("Tahoma"));
+    QFont okutFont = ui::screenFont(QStringLiteral("Tahoma"));
     okutFont.setPixelSize(22);
     okutFont.setBold(true);
     lbOkut->setFont(okutFont);
 
     Ed_Barkod = new QLineEdit(this);
     Ed_Barkod->setObjectName(QStringLiteral("Ed_Barkod"));
-    QFont barkodFont(QStringLiteral("Tahoma"));
+    QFont barkodFont = ui::screenFont(QStringLiteral("Tahoma"));
     barkodFont.setPixelSize(35);
     barkodFont.setBold(true);
     Ed_Barkod->setFont(barkodFont);
@@ -45,7 +46,7 @@ TFrm_Fiyat_Okut::TFrm_Fiyat_Okut(QWidget* parent)
     lb_stok_adi->setObjectName(QStringLiteral("lb_stok_adi"));
     lb_stok_adi->setWordWrap(true);
     lb_stok_adi->setAlignment(Qt::AlignCenter);
-    QFont adFont(QStringLiteral("Times New Roman"));
+    QFont adFont = ui::screenFont(QStringLiteral("Times New Roman"));
     adFont.setPixelSize(24);
     lb_stok_adi->setFont(adFont);
     lb_stok_adi->setStyleSheet(QStringLiteral("QLabel { color: blue; }"));
@@ -59,7 +60,7 @@ TFrm_Fiyat_Okut::TFrm_Fiyat_Okut(QWidget* parent)
     QFont captionFont = font();
     captionFont.setPixelSize(14);
     captionFont.setBold(true);
-    QFont priceFont(QStringLiteral("Impact"));
+    QFont priceFont = ui::screenFont(QStringLiteral("Impact"));
     priceFont.setPixelSize(37);
     for (int i = 0; i < 4; ++i) {
         auto* caption = new QLabel(captions[i], this);

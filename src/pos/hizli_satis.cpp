@@ -28,6 +28,7 @@
 #include "store/datamodule_firma.h"
 #include "store/numberformat.h"
 #include "ui/datagrid.h"
+#include "ui/fonts.h"
 #include "ui/lookupcombo.h"
 #include "ui/messageservice.h"
 #include "ui/numberedit.h"
@@ -221,7 +222,7 @@ void TFrm_Hizli_Satis::buildUi()
     left->setSpacing(4);
 
     // Barcode, quantity, product buttons, return toggle and the total.
-    QFont labelFont(QStringLiteral("Tahoma"));
+    QFont labelFont = ui::screenFont(QStringLiteral("Tahoma"));
     labelFont.setPixelSize(15);
     labelFont.setBold(true);
     auto* lbBarkod = new QLabel(QStringLiteral(" BARKOD OKUT :(F6)"), this);
@@ -260,7 +261,7 @@ void TFrm_Hizli_Satis::buildUi()
     Ed_Toplam->setReadOnly(true);
     Ed_Toplam->setFocusPolicy(Qt::NoFocus);
     Ed_Toplam->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    QFont totalFont(QStringLiteral("Impact"));
+    QFont totalFont = ui::screenFont(QStringLiteral("Impact"));
     totalFont.setPixelSize(32);
     totalFont.setBold(true);
     Ed_Toplam->setFont(totalFont);
@@ -776,7 +777,7 @@ void TFrm_Hizli_Satis::loadProducts(const QVariant& prId)
                                      + QStringLiteral(" "),
                                  p);
         price->setObjectName(QStringLiteral("lb_fiyat"));
-        QFont pf(QStringLiteral("Verdana"));
+        QFont pf = ui::screenFont(QStringLiteral("Verdana"));
         pf.setPointSize(12);
         pf.setBold(true);
         price->setFont(pf);

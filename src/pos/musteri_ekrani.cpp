@@ -6,6 +6,7 @@
 #include "store/datamodule.h"
 #include "store/datamodule_firma.h"
 #include "store/numberformat.h"
+#include "ui/fonts.h"
 
 #include <QGuiApplication>
 #include <QHeaderView>
@@ -333,7 +334,7 @@ void TFrm_Musteri_Ekrani::applyScale(double factor)
     m_scale = factor;
     auto px = [factor](int base) { return std::max(1, int(std::lround(base * factor))); };
     auto font = [&](const char* family, int base) {
-        QFont f(QString::fromLatin1(family));
+        QFont f = ui::screenFont(QString::fromLatin1(family));
         f.setPixelSize(px(base));
         return f;
     };

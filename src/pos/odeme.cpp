@@ -11,6 +11,7 @@
 #include "store/codes.h"
 #include "store/datamodule.h"
 #include "store/numberformat.h"
+#include "ui/fonts.h"
 #include "ui/lookupcombo.h"
 #include "ui/messageservice.h"
 
@@ -105,7 +106,7 @@ QLineEdit* PaymentWindow::makeTotalBox(const char* name)
     e->setReadOnly(true);
     e->setFocusPolicy(Qt::NoFocus);
     e->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    QFont f(QStringLiteral("Impact"));
+    QFont f = ui::screenFont(QStringLiteral("Impact"));
     f.setPixelSize(30);
     f.setBold(true);
     e->setFont(f);
