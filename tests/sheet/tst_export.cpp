@@ -153,7 +153,9 @@ void TstExport::unwritableTargetFails()
     QVERIFY2(error.size() > head.size(), qPrintable(error));
     if (!reason.isEmpty())
         QCOMPARE(error.mid(head.size()), reason);
-    QCOMPARE(entries(folder), before);
+    // /proc lists the running processes, which come and go while the test runs.
+    if (situation != u"system folder")
+        QCOMPARE(entries(folder), before);
     if (situation != u"target is a folder")
         QVERIFY(!QFileInfo::exists(path));
 
