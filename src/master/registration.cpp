@@ -7,7 +7,6 @@
 #include "stok_kart.h"
 #include "stok_liste.h"
 #include "tanim.h"
-#include "ui/windows.h"
 
 namespace master {
 
@@ -26,10 +25,7 @@ shell::WindowFactory card()
 template <class List>
 shell::WindowFactory list()
 {
-    return {shell::instanceOf<List>(), [](const shell::CommandContext& ctx) {
-                List* w = List::instance.open([] { return new List; });
-                ui::showModeless(w, ctx.mainWindow);
-            }};
+    return {shell::instanceOf<List>(), [](const shell::CommandContext& ctx) { List::open(ctx.mainWindow); }};
 }
 
 template <class Dialog>

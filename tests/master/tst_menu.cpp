@@ -14,6 +14,7 @@
 
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QtTest>
 
 class TstMenu : public QObject {
@@ -94,6 +95,8 @@ void TstMenu::listOpensOnce()
     TFrm_Stok_Liste* first = TFrm_Stok_Liste::instance.get();
     QVERIFY(first->isVisible());
     QVERIFY(!first->isModal());
+    // The stock list takes the work area of the screen (a frame may take a few pixels).
+    QVERIFY(first->height() >= main.screen()->availableGeometry().height() - 8);
     main.run(shell::Cmd::UrunListesi);
     QCOMPARE(TFrm_Stok_Liste::instance.get(), first);
     first->close();
