@@ -33,7 +33,7 @@ const QString kFirmaKodu = QStringLiteral("FIRMA_KODU");
 
 } // namespace
 
-TFrm_Firma_Tanimlari::TFrm_Firma_Tanimlari(QWidget* parent) : QDialog(parent)
+TFrm_Firma_Tanimlari::TFrm_Firma_Tanimlari(QWidget* parent) : EditingDialog(parent)
 {
     setObjectName(QStringLiteral("TFrm_Firma_Tanimlari"));
     setWindowTitle(QStringLiteral("Şirket Bilgisi"));
@@ -252,36 +252,9 @@ void TFrm_Firma_Tanimlari::vazgec()
     endEditing();
 }
 
-bool TFrm_Firma_Tanimlari::canClose()
+bool TFrm_Firma_Tanimlari::hasPendingChanges() const
 {
-    if (m_mode == Browsing && !firma()->Tbl_Firma_Tanim->isEditing())
-        return true;
-    const bool save = ui::MessageService::confirmSave(QStringLiteral("Yaptığınız değişiklikleri kaydetmek istiyor musunuz?"), this);
-    bool closed = false;
-    ui::guarded(this, [&] {
-        if (save) {
-            closed = kaydet();
-        } else {
-            vazgec();
-            closed = true;
-        }
-    });
-    return closed;
-}
-
-void TFrm_Firma_Tanimlari::closeEvent(QCloseEvent* event)
-{
-    if (!canClose()) {
-        event->ignore();
-        return;
-    }
-    QDialog::closeEvent(event);
-}
-
-void TFrm_Firma_Tanimlari::reject()
-{
-    if (canClose())
-        QDialog::reject();
+    return m_mode != Browsing || firma()->Tbl_Firma_Tanim->isEditing();
 }
 
 void TFrm_Firma_Tanimlari::done(int result)

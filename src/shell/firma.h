@@ -1,7 +1,6 @@
 #pragma once
+#include "shell/editingdialog.h"
 #include "ui/windows.h"
-
-#include <QDialog>
 
 class QPushButton;
 class QTabWidget;
@@ -15,7 +14,7 @@ class VerticalGrid;
 
 // Companies of the registry: the list, and the details of one company while adding or changing
 // it. A new company gets its own database, copied from the folder's empty template.
-class TFrm_Firma_Tanimlari : public QDialog {
+class TFrm_Firma_Tanimlari : public shell::EditingDialog {
     Q_OBJECT
 public:
     explicit TFrm_Firma_Tanimlari(QWidget* parent = nullptr);
@@ -27,24 +26,21 @@ public:
     QString databaseFolder() const { return m_folder; }
 
     void done(int result) override;
-    void reject() override;
 
 protected:
     void showEvent(QShowEvent* event) override;
-    void closeEvent(QCloseEvent* event) override;
 
 private:
     void bt_firma_ekleClick();
     void bt_firma_degistirClick();
     void bt_kaydetClick();
     void bt_vazgecClick();
-    bool kaydet();
-    void vazgec();
+    bool kaydet() override;
+    void vazgec() override;
+    bool hasPendingChanges() const override;
     void startEditing(Mode mode);
     void endEditing();
     void reopen();
-    // Asks about unsaved changes; true when the window may close.
-    bool canClose();
 
     QTabWidget* m_pages;
     ui::DataGrid* m_grid;

@@ -40,7 +40,7 @@ const QString kOturumSilinemez = QStringLiteral("Oturum açmış olan kullanıc�
 
 } // namespace
 
-TFrm_Kullanici::TFrm_Kullanici(QWidget* parent) : QDialog(parent)
+TFrm_Kullanici::TFrm_Kullanici(QWidget* parent) : EditingDialog(parent)
 {
     setObjectName(QStringLiteral("TFrm_Kullanici"));
     setWindowTitle(QStringLiteral("Kullanıcı Bilgisi"));
@@ -298,40 +298,18 @@ void TFrm_Kullanici::vazgec()
     endEditing();
 }
 
+bool TFrm_Kullanici::hasPendingChanges() const
+{
+    return m_mode != Browsing || firma()->Tbl_Kullanici->isEditing();
+}
+
 bool TFrm_Kullanici::canClose()
 {
     if (firma()->Tbl_Kullanici->isOpen() && firma()->Tbl_Kullanici->isEmpty()) {
         ui::MessageService::plain(QStringLiteral("Kullanıcı ekleyiniz"), this);
         return false;
     }
-    if (m_mode == Browsing && !firma()->Tbl_Kullanici->isEditing())
-        return true;
-    const bool save = ui::MessageService::confirmSave(QStringLiteral("Yaptığınız değişiklikleri kaydetmek istiyor musunuz?"), this);
-    bool closed = false;
-    ui::guarded(this, [&] {
-        if (save) {
-            closed = kaydet();
-        } else {
-            vazgec();
-            closed = true;
-        }
-    });
-    return closed;
-}
-
-void TFrm_Kullanici::closeEvent(QCloseEvent* event)
-{
-    if (!canClose()) {
-        event->ignore();
-        return;
-    }
-    QDialog::closeEvent(event);
-}
-
-void TFrm_Kullanici::reject()
-{
-    if (canClose())
-        QDialog::reject();
+    return EditingDialog::canClose();
 }
 
 void TFrm_Kullanici::done(int result)

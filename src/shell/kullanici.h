@@ -1,7 +1,6 @@
 #pragma once
+#include "shell/editingdialog.h"
 #include "ui/windows.h"
-
-#include <QDialog>
 
 class QCheckBox;
 class QPushButton;
@@ -16,7 +15,7 @@ class VerticalGrid;
 
 // Users of the registry. Passwords are stored hashed and never shown; at least one
 // administrator always remains.
-class TFrm_Kullanici : public QDialog {
+class TFrm_Kullanici : public shell::EditingDialog {
     Q_OBJECT
 public:
     explicit TFrm_Kullanici(QWidget* parent = nullptr);
@@ -27,11 +26,9 @@ public:
     Mode mode() const { return m_mode; }
 
     void done(int result) override;
-    void reject() override;
 
 protected:
     void showEvent(QShowEvent* event) override;
-    void closeEvent(QCloseEvent* event) override;
 
 private:
     void bt_kullanici_ekleClick();
@@ -39,13 +36,14 @@ private:
     void bt_kullanici_silClick();
     void bt_kaydetClick();
     void bt_vazgecClick();
-    bool kaydet();
-    void vazgec();
+    bool kaydet() override;
+    void vazgec() override;
+    bool hasPendingChanges() const override;
     void startEditing(Mode mode);
     void endEditing();
     void reopen();
     void showFlag();
-    bool canClose();
+    bool canClose() override;
     // Whether an administrator other than the current row remains (in this transaction's view).
     bool otherAdministratorExists() const;
 

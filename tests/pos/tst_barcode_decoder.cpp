@@ -8,7 +8,7 @@ using pos::SpecialBarcodeLayout;
 
 Q_DECLARE_METATYPE(SpecialBarcode::Kind)
 
-class TestSpecialBarcode : public QObject {
+class TestBarcodeDecoder : public QObject {
     Q_OBJECT
 private slots:
     void decode_data();
@@ -16,7 +16,7 @@ private slots:
     void layoutValidity();
 };
 
-void TestSpecialBarcode::decode_data()
+void TestBarcodeDecoder::decode_data()
 {
     QTest::addColumn<QString>("code");
     QTest::addColumn<int>("prefix");
@@ -42,7 +42,7 @@ void TestSpecialBarcode::decode_data()
     QTest::newRow("gs1 price 28") << "2812345024998" << 28 << 2 << 2 << K::Decoded << "12345" << 24.99;
 }
 
-void TestSpecialBarcode::decode()
+void TestBarcodeDecoder::decode()
 {
     QFETCH(QString, code);
     QFETCH(int, prefix);
@@ -61,7 +61,7 @@ void TestSpecialBarcode::decode()
     }
 }
 
-void TestSpecialBarcode::layoutValidity()
+void TestBarcodeDecoder::layoutValidity()
 {
     QVERIFY((SpecialBarcodeLayout{27, 1, 5, 5, 3}).isValid());
     QVERIFY(!(SpecialBarcodeLayout{27, 1, 5, 3, 3}).isValid()); // decimals take the whole number
@@ -73,5 +73,5 @@ void TestSpecialBarcode::layoutValidity()
     QCOMPARE(r.value, 1234.0);
 }
 
-QTEST_GUILESS_MAIN(TestSpecialBarcode)
-#include "tst_specialbarcode.moc"
+QTEST_GUILESS_MAIN(TestBarcodeDecoder)
+#include "tst_barcode_decoder.moc"
