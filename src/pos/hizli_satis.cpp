@@ -336,8 +336,8 @@ void TFrm_Hizli_Satis::buildUi()
     grid_satir->setIncrementalSearchEnabled(false);
     grid_satir->addSummary(QStringLiteral("STOK_ADI"), ui::DataGrid::SummaryKind::Count, QStringLiteral("Satır :, 0"));
     grid_satir->addSummary(QStringLiteral("TUTAR"), ui::DataGrid::SummaryKind::Sum);
-    // The product name takes whatever width the amounts leave (fitLineColumns).
-    grid_satir->view()->viewport()->installEventFilter(this);
+    // The product name takes whatever width the amounts leave.
+    grid_satir->setStretchField(QStringLiteral("STOK_ADI"));
     // The scroll bar's length changes with every new line; the plain style draws it in a
     // fraction of the time the default's gradients take.
     if (QStyle* plain = QStyleFactory::create(QStringLiteral("Windows"))) {
@@ -603,41 +603,28 @@ void TFrm_Hizli_Satis::resizeEvent(QResizeEvent* e)
         grid_satir->view()->setFont(f);
         const QFontMetrics fm(f);
         grid_satir->view()->verticalHeader()->setDefaultSectionSize(fm.height() + 8);
-        fitLineColumns();
+        sizeAmountColumns();
     }
     PanelleriDuzenle();
 }
 
-void TFrm_Hizli_Satis::fitLineColumns()
+void TFrm_Hizli_Satis::sizeAmountColumns()
 {
-    // Room for six-figure amounts and weighed quantities; the name gets the rest, so nothing
-    // scrolls sideways on a small screen.
+    // Room for six-figure amounts and weighed quantities.
     QAbstractItemModel* m = grid_satir->view()->model();
     QHeaderView* header = grid_satir->view()->horizontalHeader();
     const int amount = QFontMetrics(grid_satir->view()->font()).horizontalAdvance(QStringLiteral("999.999,99")) + 16;
-    int name = -1, used = 0;
     for (int c = 0; m && c < m->columnCount(); ++c) {
-        if (header->isSectionHidden(c))
-            continue;
         const QString field = m->headerData(c, Qt::Horizontal, Qt::UserRole).toString();
-        if (field == QLatin1String("STOK_ADI")) {
-            name = c;
-        } else {
-            if (field == QLatin1String("MIKTAR") || field == QLatin1String("FIYAT") || field == QLatin1String("TUTAR"))
-                header->resizeSection(c, amount);
-            used += header->sectionSize(c);
-        }
+        if (field == QLatin1String("MIKTAR") || field == QLatin1String("FIYAT") || field == QLatin1String("TUTAR"))
+            header->resizeSection(c, amount);
     }
-    if (name >= 0)
-        header->resizeSection(name, std::max(120, grid_satir->view()->viewport()->width() - used));
 }
 
 bool TFrm_Hizli_Satis::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::Resize && (watched == sc_grup->viewport() || watched == sc_urun->viewport()))
         PanelleriDuzenle();
-    if (event->type() == QEvent::Resize && watched == grid_satir->view()->viewport())
-        fitLineColumns();
     return QWidget::eventFilter(watched, event);
 }
 

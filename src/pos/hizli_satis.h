@@ -117,7 +117,7 @@ private:
     void loadProducts(const QVariant& prId);
     void PanelleriTemizle(QList<QPointer<pos::TouchPanel>>& panels);
     void PanelleriDuzenle();
-    void fitLineColumns();
+    void sizeAmountColumns();
     void priceUpdatePopup(const QVariant& stokId);
     template <class F>
     void guarded(F&& f);

@@ -13,6 +13,8 @@
 #include <QSettings>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 using store::NumberFormat;
 
 namespace ui {
@@ -621,7 +623,7 @@ void GridView::resizeEvent(QResizeEvent* event)
 {
     QTableView::resizeEvent(event);
     if (m_grid)
-        m_grid->placeFixed();
+        m_grid->fitColumns();
 }
 
 void GridView::setRightMargin(int pixels)
@@ -641,7 +643,7 @@ void GridView::updateGeometries()
     const QMargins m = viewportMargins();
     if (m.right() != m_rightMargin)
         setViewportMargins(m.left(), m.top(), m_rightMargin, m.bottom());
-    m_grid->placeFixed();
+    m_grid->fitColumns();
     m_placing = false;
 }
 
@@ -738,6 +740,7 @@ DataGrid::DataGrid(QWidget* parent)
             if (s.field == field)
                 s.width = size;
         }
+        fitStretch();
     });
     connect(m_header, &QHeaderView::sectionMoved, this, [this] {
         m_footer->update();
@@ -927,7 +930,7 @@ void DataGrid::applyState()
         m_header->setSectionHidden(c, true);
     syncSortIndicator();
     m_applying = false;
-    placeFixed();
+    fitColumns();
     m_header->rebuild();
     m_footer->update();
     scheduleSummaries();
@@ -1025,6 +1028,38 @@ void DataGrid::setFixedRightField(const QString& field)
         });
     }
     applyState();
+}
+
+void DataGrid::setStretchField(const QString& field)
+{
+    m_stretchField = field;
+    fitColumns();
+}
+
+void DataGrid::fitColumns()
+{
+    fitStretch();
+    placeFixed();
+}
+
+void DataGrid::fitStretch()
+{
+    const int c = m_stretchField.isEmpty() ? -1 : m_proxy->columnOfField(m_stretchField);
+    if (c < 0 || m_header->isSectionHidden(c))
+        return;
+    int used = 0;
+    for (int i = 0; i < m_header->count(); ++i) {
+        if (i != c && !m_header->isSectionHidden(i))
+            used += m_header->sectionSize(i);
+    }
+    const int width = std::max(m_header->minimumSectionSize(), m_view->viewport()->width() - used);
+    if (m_header->sectionSize(c) == width)
+        return;
+    // Not the user's width: kept out of the saved layout.
+    const bool was = m_applying;
+    m_applying = true;
+    m_header->resizeSection(c, width);
+    m_applying = was;
 }
 
 void DataGrid::placeFixed()

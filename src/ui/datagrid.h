@@ -89,6 +89,9 @@ public:
     // It has no filter box and no footer; it counts as the last visible column.
     void setFixedRightField(const QString& field);
     QString fixedRightField() const { return m_fixedField; }
+    // One column that takes whatever width the others leave, so nothing scrolls sideways
+    // (the product name of the counter's lines).
+    void setStretchField(const QString& field);
     QTableView* fixedView() const { return m_fixed; }
 
     // Layout: column order, widths, visibility and sorting. Restoring a missing file changes
@@ -141,6 +144,9 @@ private:
     int defaultWidth(const GridColumn& column) const;
     const ColumnState* fixedState() const;
     void placeFixed();
+    void fitStretch();
+    // Both edge rules after any change of size or columns.
+    void fitColumns();
 
     GridProxy* m_proxy;
     GridView* m_view;
@@ -158,6 +164,7 @@ private:
     bool m_incrementalSearch = true;
     QString m_searchField;
     QString m_fixedField;
+    QString m_stretchField;
     QTableView* m_fixed = nullptr;
     // By name, so the sort outlives a re-run query whose columns come back in another order.
     QString m_sortField;

@@ -6,6 +6,7 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QScrollBar>
 #include <QSortFilterProxyModel>
 #include <QStandardItemModel>
 #include <QTableView>
@@ -114,6 +115,7 @@ private slots:
     void missingLayoutKeepsDesign();
     void columnChooserHidesAtOnce();
     void editedCellReachesTheModel();
+    void stretchedColumnTakesTheRest();
 
 private:
     QStandardItemModel* m_model = nullptr;
@@ -429,6 +431,31 @@ void TstDataGrid::editedCellReachesTheModel()
     QTest::keyClick(editor, Qt::Key_Return);
     QTRY_COMPARE(m_model->item(0, 2)->data(Qt::EditRole).toDouble(), 1500.5); // the view commits queued
     QCOMPARE(m_grid->displayText(0, "TUTAR"), QStringLiteral("1.500,50 "));
+}
+
+// The stretched column takes what the others leave, whatever the grid's width and the other
+// columns' widths, so nothing scrolls sideways.
+void TstDataGrid::stretchedColumnTakesTheRest()
+{
+    m_grid->setStretchField("ADI");
+    QHeaderView* header = m_grid->view()->horizontalHeader();
+    QTableView* view = m_grid->view();
+    auto fits = [&] {
+        QApplication::processEvents();
+        int total = 0;
+        for (int c = 0; c < header->count(); ++c)
+            if (!header->isSectionHidden(c))
+                total += header->sectionSize(c);
+        return total == view->viewport()->width() && view->horizontalScrollBar()->maximum() == 0;
+    };
+    for (int width : {900, 600, 750}) {
+        m_grid->resize(width, 400);
+        QTRY_VERIFY2(fits(), qPrintable(QString::number(width)));
+    }
+    header->resizeSection(header->logicalIndex(4), 200); // another column widened by the user
+    QTRY_VERIFY(fits());
+    m_grid->setColumnVisible("TARIH", false);
+    QTRY_VERIFY(fits());
 }
 
 QTEST_MAIN(TstDataGrid)
