@@ -1,4 +1,7 @@
+#include "documents/registration.h"
+#include "ledgers/registration.h"
 #include "master/registration.h"
+#include "tools/registration.h"
 #include "pos/raporkayit.h"
 #include "shell/giris.h"
 #include "shell/mainform.h"
@@ -26,6 +29,9 @@ int main(int argc, char** argv)
     master::registerWindows();
     pos::registerWindows();
     pos::registerReportWindows();
+    documents::registerWindows();
+    ledgers::registerWindows();
+    tools::registerWindows();
 
     {
         TFrm_Giris login;

@@ -1,0 +1,39 @@
+#pragma once
+#include "store/newdocument.h"
+
+#include <QVariant>
+#include <functional>
+
+class QWidget;
+
+// Opening an existing document in its own editor, wherever it is asked from (lists, ledgers,
+// reminders). Each editor registers an opener for its table when its library registers its
+// windows; a table with no opener yet answers false and nothing happens.
+namespace documents {
+
+enum class OpenMode {
+    Edit, // "Düzenle"
+    View, // "İncele": nothing can be changed
+};
+
+struct OpenRequest {
+    store::DocumentTable table = store::DocumentTable::Fatura;
+    QVariant id;
+    OpenMode mode = OpenMode::Edit;
+    QWidget* parent = nullptr;
+};
+
+using Opener = std::function<void(const OpenRequest&)>;
+
+void registerOpener(store::DocumentTable table, Opener opener);
+bool hasOpener(store::DocumentTable table);
+// Shows the document (modal editors return when closed). False when no editor is registered.
+bool openDocument(const OpenRequest& request);
+
+// Called after a window saved or deleted documents of `table`, so that open lists re-read.
+using ChangeListener = std::function<void(store::DocumentTable table)>;
+// The listener lives until `owner` is destroyed.
+void onDocumentsChanged(QObject* owner, ChangeListener listener);
+void notifyDocumentsChanged(store::DocumentTable table);
+
+} // namespace documents

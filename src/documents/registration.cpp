@@ -1,0 +1,9 @@
+#include "documents/registration.h"
+
+namespace documents {
+
+void registerWindows()
+{
+}
+
+} // namespace documents

@@ -1,0 +1,9 @@
+#include "ledgers/registration.h"
+
+namespace ledgers {
+
+void registerWindows()
+{
+}
+
+} // namespace ledgers

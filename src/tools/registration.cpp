@@ -1,0 +1,9 @@
+#include "tools/registration.h"
+
+namespace tools {
+
+void registerWindows()
+{
+}
+
+} // namespace tools
