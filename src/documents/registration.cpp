@@ -1,9 +1,33 @@
 #include "documents/registration.h"
 
+#include "documents/fatura.h"
+#include "documents/opener.h"
+#include "shell/commands.h"
+
 namespace documents {
+
+namespace {
+
+void registerInvoiceEditor()
+{
+    // The editor writes its new document itself, in a transaction of its own.
+    shell::WindowFactory factory;
+    factory.isOpen = shell::instanceOf<TFrm_Fatura>();
+    factory.open = [](const shell::CommandContext& ctx) {
+        if (ctx.kind)
+            TFrm_Fatura::openNew(ctx.kind->tipi, ctx.mainWindow);
+    };
+    factory.startsOwnDocument = true;
+    shell::registerWindow(shell::Window::Fatura, factory);
+    registerOpener(store::DocumentTable::Fatura,
+                   [](const OpenRequest& r) { TFrm_Fatura::openExisting(r.id, r.mode, r.parent); });
+}
+
+} // namespace
 
 void registerWindows()
 {
+    registerInvoiceEditor();
 }
 
 } // namespace documents

@@ -24,6 +24,14 @@ int TFrm_Stok_Fiyat::open(int mode, QWidget* parent)
     return w.exec();
 }
 
+int TFrm_Stok_Fiyat::choose(const QVariant& stokId, std::function<void(const QVariant&)> choose, QWidget* parent)
+{
+    TFrm_Stok_Fiyat w(1, parent);
+    w.m_stokId = stokId;
+    w.m_choose = std::move(choose);
+    return w.exec();
+}
+
 TFrm_Stok_Fiyat::TFrm_Stok_Fiyat(int mode, QWidget* parent)
     : QDialog(parent)
     , m_mode(mode)
@@ -99,6 +107,13 @@ void TFrm_Stok_Fiyat::showEvent(QShowEvent* event)
 
 void TFrm_Stok_Fiyat::readProduct()
 {
+    if (m_choose) {
+        m_stok->setParam(QStringLiteral("P1"), m_stokId);
+        m_stok->open();
+        m_grid->setSourceRow(0);
+        m_name->setText(m_stok->value(QStringLiteral("STOK_ADI")).toString());
+        return;
+    }
     data::DataSet* lines = TFrm_DataModule::instance()->Tbl_Fatura_Satir;
     m_stok->setParam(QStringLiteral("P1"), lines->isOpen() ? lines->value(QStringLiteral("STOK_ID")) : QVariant());
     m_stok->open();
@@ -115,6 +130,13 @@ void TFrm_Stok_Fiyat::FormShow()
 
 void TFrm_Stok_Fiyat::bt_fiyat_secClick()
 {
+    if (m_choose) {
+        const int row = m_grid->currentIndex().isValid() ? m_grid->currentIndex().row() : 0;
+        const QVariant price = m_stok->value(priceFields().value(row, priceFields().first()));
+        m_choose(price.isNull() ? QVariant(0.0) : price);
+        accept();
+        return;
+    }
     data::DataSet* lines = TFrm_DataModule::instance()->Tbl_Fatura_Satir;
     if (lines->isOpen() && !lines->isEmpty() && lines->currentRow() >= 0) {
         const int row = m_grid->currentIndex().isValid() ? m_grid->currentIndex().row() : 0;

@@ -1,5 +1,7 @@
 #pragma once
 #include <QDialog>
+#include <QVariant>
+#include <functional>
 
 class QLabel;
 
@@ -19,6 +21,9 @@ class TFrm_Stok_Fiyat : public QDialog {
 public:
     explicit TFrm_Stok_Fiyat(int mode, QWidget* parent = nullptr);
     static int open(int mode, QWidget* parent = nullptr);
+    // For a document with datasets of its own: shows `stokId`'s prices and hands the chosen
+    // one to `choose` instead of writing the shared invoice lines.
+    static int choose(const QVariant& stokId, std::function<void(const QVariant& price)> choose, QWidget* parent = nullptr);
 
     int mode() const { return m_mode; }
     ui::VerticalGrid* grid() const { return m_grid; }
@@ -43,4 +48,6 @@ private:
     ui::VerticalGrid* m_grid;
     QLabel* m_name;
     bool m_shown = false;
+    QVariant m_stokId;
+    std::function<void(const QVariant&)> m_choose;
 };

@@ -88,6 +88,17 @@ void TFrm_Stok_Sec::open(int mode, QWidget* parent, int priceChoice)
     instance.reset();
 }
 
+void TFrm_Stok_Sec::open(int mode, LineSink sink, QWidget* parent)
+{
+    if (instance)
+        return;
+    TFrm_Stok_Sec w(mode, parent);
+    w.setSink(std::move(sink));
+    instance.reset(&w);
+    w.exec();
+    instance.reset();
+}
+
 TFrm_Stok_Sec::TFrm_Stok_Sec(int mode, QWidget* parent)
     : QDialog(parent)
     , m_mode(mode)
@@ -210,6 +221,13 @@ void TFrm_Stok_Sec::bt_urun_secClick()
 
 void TFrm_Stok_Sec::addLine(int row)
 {
+    if (m_sink) {
+        QVariantMap product;
+        for (const QString& f : m_ds->fieldNames())
+            product.insert(f, m_ds->value(row, f));
+        m_sink(m_ds->value(row, QStringLiteral("ID")), m_miktar->number(), product);
+        return;
+    }
     TFrm_DataModule* dm = TFrm_DataModule::instance();
     data::DataSet* h = headerOf(m_mode);
     data::DataSet* l = linesOf(m_mode);

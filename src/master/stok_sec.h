@@ -2,6 +2,8 @@
 #include <QDialog>
 #include <QPointer>
 #include <QVariant>
+#include <QVariantMap>
+#include <functional>
 
 #include "ui/windows.h"
 
@@ -33,6 +35,11 @@ public:
     // quick sale's price column (1 HIZLI_SATIS_FIYAT, 2 FIYAT_1, 3 FIYAT_2, 4 FIYAT_3,
     // 5 SATIS_FIYAT); other modes ignore it.
     static void open(int mode, QWidget* parent = nullptr, int priceChoice = 1);
+    // A document with datasets of its own takes each pick itself: the product's key, the
+    // quantity typed and the product's row.
+    using LineSink = std::function<void(const QVariant& stokId, double miktar, const QVariantMap& product)>;
+    static void open(int mode, LineSink sink, QWidget* parent = nullptr);
+    void setSink(LineSink sink) { m_sink = std::move(sink); }
 
     int mode() const { return m_mode; }
     void setPriceChoice(int choice) { m_priceChoice = choice; }
@@ -55,6 +62,7 @@ private:
 
     int m_mode;
     int m_priceChoice = 1;
+    LineSink m_sink;
     data::DataSet* m_ds;
     data::DataSet* m_grup;
     data::DataSetModel* m_model;

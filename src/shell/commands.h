@@ -121,6 +121,7 @@ struct CommandContext {
     QWidget* mainWindow = nullptr;
     int mode = 0;                                 // sales report mode (1..7)
     std::optional<store::NewDocument> document;   // document and quick-sale commands: the header just written
+    std::optional<store::DocumentKind> kind;      // document commands of a window that starts its own document
     std::optional<store::NewCard> card;           // "Hesap Tanımla", "Ürün Tanımla"
     bool atStartup = false;                       // opened by the start-up after login
 };
@@ -131,6 +132,9 @@ struct WindowFactory {
     std::function<bool()> isOpen;
     // Creates and shows the window: modal windows return when closed.
     std::function<void(const CommandContext&)> open;
+    // The window writes the new document itself, in a transaction of its own (ctx.kind); the
+    // main window then writes nothing before opening it.
+    bool startsOwnDocument = false;
 };
 
 // Later windows register here (see docs/shell.md). Registering again replaces the factory.

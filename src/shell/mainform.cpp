@@ -410,7 +410,12 @@ void TFrm_Ana_Form::runCommand(Cmd cmd)
     auto* dm = TFrm_DataModule::instance();
     auto* firma = TFrm_DataModule_Firma::instance();
     switch (def.action) {
-    case Action::Document: ctx.document = store::startDocument(*dm, *def.document); break;
+    case Action::Document:
+        if (factory.startsOwnDocument)
+            ctx.kind = def.document;
+        else
+            ctx.document = store::startDocument(*dm, *def.document);
+        break;
     case Action::QuickSale:
         ctx.document = store::startQuickSale(*dm, def.iade, firma ? firma->userFullName() : QString(),
                                              store::QuickSaleStart::Menu);

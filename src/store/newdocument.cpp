@@ -4,6 +4,8 @@
 #include "store/datamodule.h"
 #include "store/fisno.h"
 
+#include "data/query.h"
+
 #include <QDate>
 #include <QTime>
 
@@ -67,11 +69,16 @@ data::DataSet* linesDataSet(TFrm_DataModule& dm, DocumentTable table)
 
 NewDocument startDocument(TFrm_DataModule& dm, DocumentKind kind)
 {
+    return startDocument(dm, kind, headerDataSet(dm, kind.table), linesDataSet(dm, kind.table));
+}
+
+NewDocument startDocument(TFrm_DataModule& dm, DocumentKind kind, data::DataSet* header, data::DataSet* lines)
+{
     NewDocument doc;
     doc.table = kind.table;
     doc.tipi = kind.tipi;
-    doc.header = headerDataSet(dm, kind.table);
-    doc.lines = linesDataSet(dm, kind.table);
+    doc.header = header;
+    doc.lines = lines;
     doc.id = appendHeader(doc.header);
     data::DataSet* h = doc.header;
 
@@ -100,7 +107,14 @@ NewDocument startDocument(TFrm_DataModule& dm, DocumentKind kind)
         if (const auto sayac = fisno::evrakNoSayaci(kind.tipi)) {
             doc.numbered = true;
             doc.evrakNoSayaci = int(*sayac);
-            doc.evrakNo = dm.Fis_No(int(*sayac));
+            // An editor with a transaction of its own takes its number at save, under the settings
+            // row's lock; until then it shows the proposal without touching the settings row.
+            doc.evrakNo = header == headerDataSet(dm, kind.table)
+                              ? dm.Fis_No(int(*sayac))
+                              : fisno::propose(data::Query::scalar(dm.IBDatabase, header->transaction(),
+                                                                   QStringLiteral("select first 1 ") + fisno::column(*sayac)
+                                                                       + QStringLiteral(" from tanimlar order by id")))
+                                    .number;
             h->setValue(QStringLiteral("EVRAK_NO"), doc.evrakNo);
         }
     }

@@ -45,6 +45,9 @@ data::DataSet* linesDataSet(TFrm_DataModule& dm, DocumentTable table);
 // row's DEPO_ID on stock receipts of kinds 1..9, and EVRAK_NO from its counter where the kind
 // is numbered.
 NewDocument startDocument(TFrm_DataModule& dm, DocumentKind kind);
+// The same on datasets of the caller's own (an editor with a transaction of its own); `lines`
+// may be null where the table has none.
+NewDocument startDocument(TFrm_DataModule& dm, DocumentKind kind, data::DataSet* header, data::DataSet* lines);
 
 enum class QuickSaleStart {
     Menu,  // "Hızlı Satış " / "Hızlı Satış İade": FIS_NO and EVRAK_NO numbered

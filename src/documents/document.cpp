@@ -1,0 +1,530 @@
+#include "documents/document.h"
+
+#include "data/database.h"
+#include "data/dataset.h"
+#include "data/dberror.h"
+#include "data/query.h"
+#include "data/transaction.h"
+#include "store/datamodule.h"
+#include "store/fisno.h"
+
+#include <QDate>
+#include <QRegularExpression>
+#include <QThread>
+
+#include <stdexcept>
+
+namespace documents {
+
+namespace {
+
+const QString kId = QStringLiteral("ID");
+
+bool isEmptyKey(const QVariant& v)
+{
+    return v.isNull() || !v.isValid() || v.toString().isEmpty() || v.toLongLong() == 0;
+}
+
+// Column names reach SQL text only from this code, never from a user; still, refuse anything
+// that is not a plain column name.
+QString columnName(const QString& field)
+{
+    static const QRegularExpression plain(QStringLiteral("^[A-Z_][A-Z0-9_]*$"));
+    const QString upper = field.toUpper();
+    if (!plain.match(upper).hasMatch())
+        throw std::invalid_argument("not a column name");
+    return upper;
+}
+
+data::DataSet* copyOf(TFrm_DataModule* dm, const char* name, data::Transaction* tr, QObject* parent)
+{
+    data::DataSet* src = dm->dataSet(QLatin1String(name));
+    auto* ds = new data::DataSet(dm->IBDatabase, tr, parent);
+    ds->setObjectName(QLatin1String(name));
+    ds->setSelectSql(src->selectSql());
+    if (!src->table().isEmpty())
+        ds->setTable(src->table(), src->keyField());
+    ds->setGenerator(src->generator());
+    ds->setReadOnly(src->isReadOnly());
+    return ds;
+}
+
+// A write the database refused leaves the row as it was read, not half-edited.
+template <class F>
+void orUndo(data::DataSet* ds, F&& write)
+{
+    try {
+        write();
+    } catch (...) {
+        if (ds->isEditing())
+            ds->cancel();
+        throw;
+    }
+}
+
+} // namespace
+
+RetryWait defaultRetryWait()
+{
+    return [](int attempt) {
+        if (attempt > 50)
+            return false;
+        QThread::msleep(100);
+        return true;
+    };
+}
+
+const Layout& layoutOf(store::DocumentTable table)
+{
+    using T = store::DocumentTable;
+    static const Layout layouts[] = {
+        {T::StokFis, QStringLiteral("STOK_FIS"), QStringLiteral("STOK_FIS_SATIR"), QStringLiteral("FIS_ID"), "Tbl_Stok_Fis",
+         "Tbl_Stok_Fis_Satir", nullptr},
+        {T::CariFis, QStringLiteral("CARI_FIS"), {}, {}, "Tbl_Cari_Fis", nullptr, nullptr},
+        {T::KasaFis, QStringLiteral("KASA_FIS"), {}, {}, "Tbl_Kasa_Fis", nullptr, nullptr},
+        {T::Irsaliye, QStringLiteral("IRSALIYE"), QStringLiteral("IRSALIYE_SATIR"), QStringLiteral("IRSALIYE_ID"),
+         "Tbl_Irsaliye", "Tbl_Irsaliye_Satir", nullptr},
+        {T::Fatura, QStringLiteral("FATURA"), QStringLiteral("FATURA_SATIR"), QStringLiteral("FATURA_ID"), "Tbl_Fatura",
+         "Tbl_Fatura_Satir", "Tbl_Kdv_Toplam"},
+        {T::Siparis, QStringLiteral("SIPARIS"), QStringLiteral("SIPARIS_SATIR"), QStringLiteral("SIPARIS_ID"), "Tbl_Siparis",
+         "Tbl_Siparis_Satir", "Tbl_Kdv_Siparis"},
+    };
+    for (const Layout& l : layouts)
+        if (l.table == table)
+            return l;
+    return layouts[0];
+}
+
+Document::Document(TFrm_DataModule* dm, store::DocumentTable table, QObject* parent)
+    : QObject(parent)
+    , m_dm(dm)
+    , m_layout(layoutOf(table))
+    , m_wait(defaultRetryWait())
+{
+    m_tr = new data::Transaction(dm->IBDatabase, this);
+    m_tr->setObjectName(QStringLiteral("Tr_Belge"));
+    m_header = copyOf(dm, m_layout.headerDataSet, m_tr, this);
+    if (m_layout.linesDataSet) {
+        m_lines = copyOf(dm, m_layout.linesDataSet, m_tr, this);
+        m_lines->setMaster(m_header, {{m_layout.linkField, kId}});
+    }
+    if (m_layout.vatDataSet) {
+        m_vat = copyOf(dm, m_layout.vatDataSet, m_tr, this);
+        m_vat->setReadOnly(true);
+    }
+}
+
+Document::~Document()
+{
+    if (!m_open)
+        return;
+    try {
+        m_tr->rollback();
+    } catch (const data::DbError&) {
+        // The connection is gone; the server drops the transaction with it.
+    }
+}
+
+void Document::start(int tipi)
+{
+    const store::NewDocument doc = store::startDocument(*m_dm, {m_layout.table, tipi}, m_header, m_lines);
+    if (m_header->isEditing())
+        m_header->post();
+    m_id = doc.id;
+    m_new = true;
+    m_open = true;
+    m_viewOnly = false;
+    m_proposed = doc.evrakNo;
+    m_counter = doc.evrakNoSayaci.value_or(0);
+    if (m_lines && !m_lines->isOpen())
+        m_lines->open();
+    reopenVat();
+    emit headerChanged();
+    emit linesChanged();
+}
+
+bool Document::open(const QVariant& id, OpenMode mode)
+{
+    m_viewOnly = mode == OpenMode::View;
+    m_header->setReadOnly(m_viewOnly);
+    if (m_lines)
+        m_lines->setReadOnly(m_viewOnly);
+    m_header->setParam(kId, id);
+    m_header->open();
+    if (m_header->isEmpty()) {
+        m_header->close();
+        return false;
+    }
+    m_id = id;
+    m_new = false;
+    m_open = true;
+    m_proposed.clear();
+    m_counter = 0;
+    if (m_lines && !m_lines->isOpen())
+        m_lines->open();
+    reopenVat();
+    emit headerChanged();
+    emit linesChanged();
+    return true;
+}
+
+int Document::tipi() const
+{
+    return m_header->isOpen() ? m_header->value(QStringLiteral("TIPI")).toInt() : 0;
+}
+
+QVariant Document::headerValue(const QString& field) const
+{
+    return m_header->isOpen() && m_header->hasField(field) ? m_header->value(field) : QVariant();
+}
+
+int Document::lineCount() const
+{
+    return m_lines && m_lines->isOpen() ? m_lines->rowCount() : 0;
+}
+
+void Document::requireEditable() const
+{
+    if (!m_open)
+        throw std::runtime_error("Belge açık değil.");
+    if (m_viewOnly)
+        throw std::runtime_error("Bu belge yalnızca incelenebilir; değiştirilemez.");
+}
+
+void Document::postHeader()
+{
+    if (m_header->isEditing())
+        m_header->post();
+}
+
+void Document::readHeader()
+{
+    if (!m_header->isEditing())
+        m_header->refreshCurrent();
+    emit headerChanged();
+}
+
+void Document::reopenVat()
+{
+    if (!m_vat)
+        return;
+    m_vat->setParam(m_layout.linkField, m_id);
+    m_vat->open();
+}
+
+void Document::carryIntoLines(const QString& field, const QVariant& value, bool onlyOwnLines)
+{
+    if (!m_lines || lineCount() == 0 || !m_lines->hasField(field))
+        return;
+    QString sql = QStringLiteral("update %1 set %2 = :V where %3 = :ID")
+                      .arg(m_layout.linesTable, columnName(field), m_layout.linkField);
+    // Lines taken from a dispatch note keep what the note says.
+    if (onlyOwnLines && m_lines->hasField(QStringLiteral("IRSALIYE_ID")))
+        sql += QStringLiteral(" and coalesce(irsaliye_id, 0) = 0");
+    data::Query::execute(m_dm->IBDatabase, m_tr, sql, {{QStringLiteral("V"), value}, {kId, m_id}});
+    m_lines->refresh();
+    emit linesChanged();
+}
+
+void Document::setHeaderValue(const QString& field, const QVariant& value)
+{
+    requireEditable();
+    const QString f = field.toUpper();
+    // Written even without lines: new lines take STOK_ISLE over from the header.
+    orUndo(m_header, [&] {
+        m_header->edit();
+        m_header->setValue(f, value);
+        m_header->post();
+    });
+    static const QStringList carried = {QStringLiteral("TARIH"), QStringLiteral("CARI_ID"), QStringLiteral("EVRAK_NO")};
+    if (carried.contains(f)
+        || (m_layout.table == store::DocumentTable::StokFis
+            && (f == QLatin1String("DEPO_ID") || f == QLatin1String("TRANSFER_DEPO_ID"))))
+        carryIntoLines(f, value, false);
+    else if (f == QLatin1String("STOK_ISLE"))
+        carryIntoLines(f, value, true);
+    readHeader();
+    reopenVat();
+}
+
+void Document::setAmountValue(const QString& field, const QVariant& value)
+{
+    requireEditable();
+    const bool repost = lineCount() > 0 && m_header->hasField(QStringLiteral("ISLEM"));
+    orUndo(m_header, [&] {
+        m_header->edit();
+        m_header->setValue(field, value);
+        if (repost)
+            m_header->setValue(QStringLiteral("ISLEM"), 1);
+        m_header->post();
+    });
+    if (repost) {
+        // ISLEM 1 makes the database rewrite every line with the new document amounts.
+        orUndo(m_header, [&] {
+            m_header->edit();
+            m_header->setValue(QStringLiteral("ISLEM"), 0);
+            m_header->post();
+        });
+        m_lines->refresh();
+        emit linesChanged();
+    }
+    readHeader();
+    reopenVat();
+}
+
+void Document::setClosedInvoice(bool closed, const QVariant& kasaId)
+{
+    requireEditable();
+    orUndo(m_header, [&] {
+        m_header->edit();
+        m_header->setValue(QStringLiteral("KAPALI_FATURA"), closed ? QStringLiteral("True") : QStringLiteral("False"));
+        m_header->setValue(QStringLiteral("KASA_ID"), closed ? kasaId : QVariant());
+        m_header->post();
+    });
+    readHeader();
+}
+
+int Document::addLine(const NewLine& line)
+{
+    requireEditable();
+    if (!m_lines)
+        throw std::logic_error("document without lines");
+    postHeader();
+    if (!m_lines->isOpen())
+        m_lines->open();
+    data::DataSet* l = m_lines;
+    auto copy = [&](const char* field) {
+        const QString f = QLatin1String(field);
+        if (l->hasField(f) && m_header->hasField(f))
+            l->setValue(f, m_header->value(f));
+    };
+    l->last();
+    l->append();
+    l->setValue(m_layout.linkField, m_id);
+    copy("GIRIS_CIKIS");
+    copy("TARIH");
+    copy("CARI_ID");
+    copy("EVRAK_NO");
+    copy("TIPI");
+    copy("STOK_ISLE");
+    l->setValue(QStringLiteral("STOK_ID"), line.stokId);
+    l->setValue(QStringLiteral("MIKTAR"), line.miktar.isNull() ? QVariant(1.0) : line.miktar);
+    if (m_layout.table == store::DocumentTable::StokFis) {
+        copy("DEPO_ID");
+        copy("TRANSFER_DEPO_ID");
+    } else if (l->hasField(QStringLiteral("DEPO_ID"))) {
+        m_dm->openSettings();
+        l->setValue(QStringLiteral("DEPO_ID"), m_dm->Tbl_Tanimlar->value(QStringLiteral("DEPO_ID")));
+    }
+    if (m_layout.table == store::DocumentTable::Siparis && l->hasField(QStringLiteral("TESLIM_TARIHI"))) {
+        const QVariant teslim = m_header->value(QStringLiteral("TESLIM_TARIHI"));
+        l->setValue(QStringLiteral("TESLIM_TARIHI"), teslim.isNull() ? QVariant(QDate::currentDate()) : teslim);
+    }
+    for (auto it = line.values.cbegin(); it != line.values.cend(); ++it)
+        l->setValue(it.key(), it.value());
+    orUndo(l, [&] { l->post(); });
+    const int row = l->currentRow();
+    readHeader();
+    reopenVat();
+    emit linesChanged();
+    return row;
+}
+
+int Document::addOrMerge(const QVariant& stokId, double miktar)
+{
+    requireEditable();
+    for (int row = 0; row < lineCount(); ++row) {
+        if (m_lines->value(row, QStringLiteral("STOK_ID")) == stokId) {
+            const double now = m_lines->value(row, QStringLiteral("MIKTAR")).toDouble();
+            setLineValue(row, QStringLiteral("MIKTAR"), now + miktar);
+            return row;
+        }
+    }
+    return addLine({stokId, miktar, {}});
+}
+
+void Document::setLineValue(int row, const QString& field, const QVariant& value)
+{
+    requireEditable();
+    postHeader();
+    m_lines->setCurrentRow(row);
+    orUndo(m_lines, [&] {
+        m_lines->edit();
+        m_lines->setValue(field, value);
+        m_lines->post();
+    });
+    readHeader();
+    reopenVat();
+    emit linesChanged();
+}
+
+void Document::setEveryLine(const QString& field, const QVariant& value)
+{
+    requireEditable();
+    if (lineCount() == 0)
+        return;
+    postHeader();
+    data::Query::execute(m_dm->IBDatabase, m_tr,
+                         QStringLiteral("update %1 set %2 = :V where %3 = :ID")
+                             .arg(m_layout.linesTable, columnName(field), m_layout.linkField),
+                         {{QStringLiteral("V"), value}, {kId, m_id}});
+    m_lines->refresh();
+    readHeader();
+    reopenVat();
+    emit linesChanged();
+}
+
+Document::Removal Document::removeLine(int row)
+{
+    requireEditable();
+    postHeader();
+    m_lines->setCurrentRow(row);
+    Removal what = Removal::Line;
+    const QVariant irsaliye =
+        m_lines->hasField(QStringLiteral("IRSALIYE_ID")) ? m_lines->value(QStringLiteral("IRSALIYE_ID")) : QVariant();
+    if (m_layout.table == store::DocumentTable::Fatura && !isEmptyKey(irsaliye)) {
+        // Every line of the note goes, and the note can be invoiced again.
+        data::Query::execute(m_dm->IBDatabase, m_tr,
+                             QStringLiteral("delete from fatura_satir where irsaliye_id = :P1 and fatura_id = :ID"),
+                             {{QStringLiteral("P1"), irsaliye}, {kId, m_id}});
+        data::Query::execute(m_dm->IBDatabase, m_tr,
+                             QStringLiteral("update irsaliye set fatura_id = null, fatura_irsaliye = 'I' where id = :P2"),
+                             {{QStringLiteral("P2"), irsaliye}});
+        m_lines->refresh();
+        what = Removal::DispatchNote;
+    } else {
+        m_lines->remove();
+    }
+    readHeader();
+    reopenVat();
+    emit linesChanged();
+    return what;
+}
+
+bool Document::accountLocked() const
+{
+    if (!m_lines || lineCount() == 0)
+        return false;
+    QStringList links;
+    for (const char* f : {"IRSALIYE_ID", "SIPARIS_SATIR_ID"})
+        if (m_lines->hasField(QLatin1String(f)))
+            links << QStringLiteral("coalesce(%1, 0) <> 0").arg(QLatin1String(f));
+    if (links.isEmpty())
+        return false;
+    const QString sql = QStringLiteral("select first 1 1 from %1 where %2 = :ID and (%3)")
+                            .arg(m_layout.linesTable, m_layout.linkField, links.join(QStringLiteral(" or ")));
+    return !data::Query::scalar(m_dm->IBDatabase, m_tr, sql, {{kId, m_id}}).isNull();
+}
+
+bool Document::linkedToDispatch() const
+{
+    if (!m_lines || !m_lines->hasField(QStringLiteral("IRSALIYE_ID")))
+        return false;
+    const QString sql = QStringLiteral("select first 1 1 from %1 where %2 = :ID and coalesce(irsaliye_id, 0) <> 0")
+                            .arg(m_layout.linesTable, m_layout.linkField);
+    return !data::Query::scalar(m_dm->IBDatabase, m_tr, sql, {{kId, m_id}}).isNull();
+}
+
+QString Document::takeNumber()
+{
+    const auto sayac = fisno::sayacOf(m_counter);
+    const QString evrakNo = m_header->value(QStringLiteral("EVRAK_NO")).toString();
+    if (!sayac || evrakNo.isEmpty())
+        return evrakNo;
+    const QString column = fisno::column(*sayac);
+    for (int attempt = 1;; ++attempt) {
+        try {
+            // Locks the settings row until this transaction ends: the read below sees the last
+            // number any till saved, and nobody can take the same one before we commit.
+            data::Query::execute(m_dm->IBDatabase, m_tr, QStringLiteral("update tanimlar set %1 = %1").arg(column));
+            const QVariant stored = data::Query::scalar(
+                m_dm->IBDatabase, m_tr, QStringLiteral("select first 1 %1 from tanimlar order by id").arg(column));
+            QString number = evrakNo;
+            QString counter;
+            if (evrakNo == m_proposed) {
+                // The proposal was kept: it becomes the next free number, whatever was saved meanwhile.
+                number = fisno::propose(stored).number;
+                counter = number;
+            } else {
+                // Typed by hand: the counter moves on to the proposal, as it always has.
+                counter = fisno::writeBackValue(stored, m_proposed);
+            }
+            if (!counter.isEmpty() && (stored.isNull() || stored.toString() != counter))
+                data::Query::execute(m_dm->IBDatabase, m_tr, QStringLiteral("update tanimlar set %1 = :N").arg(column),
+                                     {{QStringLiteral("N"), counter}});
+            if (number != evrakNo) {
+                m_header->edit();
+                m_header->setValue(QStringLiteral("EVRAK_NO"), number);
+                m_header->post();
+                carryIntoLines(QStringLiteral("EVRAK_NO"), number, false);
+            }
+            return number;
+        } catch (const data::DbError& e) {
+            if (!e.isLockConflict() || !m_wait || !m_wait(attempt))
+                throw;
+        }
+    }
+}
+
+QString Document::save()
+{
+    requireEditable();
+    postHeader();
+    if (m_lines && m_lines->isEditing())
+        m_lines->post();
+    QString number = m_header->value(QStringLiteral("EVRAK_NO")).toString();
+    if (m_new && m_counter > 0)
+        number = takeNumber();
+    m_tr->commit();
+    finish();
+    // The cached settings row shows the counter as it now stands.
+    if (m_counter > 0 && m_dm->Tbl_Tanimlar->isOpen() && !m_dm->Tbl_Tanimlar->isEditing())
+        m_dm->Tbl_Tanimlar->refreshCurrent();
+    notifyDocumentsChanged(m_layout.table);
+    emit saved();
+    return number;
+}
+
+void Document::cancel()
+{
+    if (!m_open)
+        return;
+    m_tr->rollback();
+    finish();
+    emit cancelled();
+}
+
+void Document::remove()
+{
+    requireEditable();
+    try {
+        data::Query::execute(m_dm->IBDatabase, m_tr,
+                             QStringLiteral("delete from %1 where id = :ID").arg(m_layout.headerTable), {{kId, m_id}});
+        m_tr->commit();
+    } catch (...) {
+        m_tr->rollback();
+        finish();
+        throw;
+    }
+    finish();
+    notifyDocumentsChanged(m_layout.table);
+}
+
+void Document::finish()
+{
+    m_open = false;
+}
+
+void Document::refresh()
+{
+    if (!m_open)
+        return;
+    m_header->refreshCurrent();
+    if (m_lines)
+        m_lines->refresh();
+    reopenVat();
+    emit headerChanged();
+    emit linesChanged();
+}
+
+} // namespace documents
