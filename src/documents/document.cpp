@@ -401,6 +401,75 @@ Document::Removal Document::removeLine(int row)
     return what;
 }
 
+int Document::transferDispatchNotes(const QList<QVariant>& irsaliyeIds)
+{
+    requireEditable();
+    if (m_layout.table != store::DocumentTable::Fatura || irsaliyeIds.isEmpty())
+        return 0;
+    postHeader();
+    data::Database* db = m_dm->IBDatabase;
+    // Everything of this transfer, or nothing of it.
+    data::Query::execute(db, m_tr, QStringLiteral("SAVEPOINT DISPATCH_TRANSFER"));
+    int added = 0;
+    try {
+        data::Query claim(db, m_tr,
+                          QStringLiteral("update irsaliye set fatura_id = :F, fatura_irsaliye = 'F' "
+                                         "where id = :ID and fatura_irsaliye = 'I' and fatura_id is null"));
+        data::Query source(db, m_tr,
+                           QStringLiteral("select id, stok_id, miktar, depo_id, tipi, stok_isle from irsaliye_satir "
+                                          "where irsaliye_id = :ID order by id"));
+        data::Query insert(db, m_tr,
+                           QStringLiteral("insert into fatura_satir (id, fatura_id, giris_cikis, tarih, cari_id, evrak_no, stok_id, "
+                                          "irsaliye_id, irsaliye_satir_id, miktar, depo_id, tipi, stok_isle) values "
+                                          "(gen_id(gen_fatura_satir_id, 1), :F, :GC, :T, :C, :E, :S, :I, :IS, :M, :D, :TP, :SI)"));
+        for (const QVariant& irsaliye : irsaliyeIds) {
+            claim.setParams({{QStringLiteral("F"), m_id}, {QStringLiteral("ID"), irsaliye}});
+            try {
+                claim.exec();
+            } catch (const data::DbError& e) {
+                if (!e.isLockConflict())
+                    throw;
+                throw std::runtime_error("İrsaliye şu anda başka bir kullanıcı tarafından faturalandırılıyor; "
+                                         "hiçbir satır aktarılmadı.");
+            }
+            if (claim.affectedRows() != 1)
+                throw std::runtime_error("İrsaliye başka bir faturaya aktarılmış ya da silinmiş; hiçbir satır aktarılmadı.");
+            source.setParam(QStringLiteral("ID"), irsaliye);
+            const QList<QVariantMap> rows = source.fetchAll();
+            for (const QVariantMap& r : rows) {
+                insert.setParams({{QStringLiteral("F"), m_id},
+                                  {QStringLiteral("GC"), m_header->value(QStringLiteral("GIRIS_CIKIS"))},
+                                  {QStringLiteral("T"), m_header->value(QStringLiteral("TARIH"))},
+                                  {QStringLiteral("C"), m_header->value(QStringLiteral("CARI_ID"))},
+                                  {QStringLiteral("E"), m_header->value(QStringLiteral("EVRAK_NO"))},
+                                  {QStringLiteral("S"), r.value(QStringLiteral("STOK_ID"))},
+                                  {QStringLiteral("I"), irsaliye},
+                                  {QStringLiteral("IS"), r.value(QStringLiteral("ID"))},
+                                  {QStringLiteral("M"), r.value(QStringLiteral("MIKTAR"))},
+                                  {QStringLiteral("D"), r.value(QStringLiteral("DEPO_ID"))},
+                                  {QStringLiteral("TP"), r.value(QStringLiteral("TIPI"))},
+                                  {QStringLiteral("SI"), r.value(QStringLiteral("STOK_ISLE"))}});
+                insert.exec();
+                ++added;
+            }
+        }
+        data::Query::execute(db, m_tr, QStringLiteral("RELEASE SAVEPOINT DISPATCH_TRANSFER"));
+    } catch (...) {
+        try {
+            data::Query::execute(db, m_tr, QStringLiteral("ROLLBACK TO SAVEPOINT DISPATCH_TRANSFER"));
+        } catch (const data::DbError&) {
+            // The transaction itself is gone; nothing is left to undo here.
+        }
+        m_lines->refresh();
+        throw;
+    }
+    m_lines->refresh();
+    readHeader();
+    reopenVat();
+    emit linesChanged();
+    return added;
+}
+
 bool Document::accountLocked() const
 {
     if (!m_lines || lineCount() == 0)

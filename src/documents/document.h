@@ -102,6 +102,12 @@ public:
     // invoicing again.
     Removal removeLine(int row);
 
+    // Invoices: turns open dispatch notes into lines of this invoice, one line per dispatch line
+    // in line order, pointing back at the note and its line. Each note is claimed only while it is
+    // still open for invoicing; a note another till took meanwhile (or is taking) stops the whole
+    // transfer with nothing of it written, and the error says so. Returns the lines added.
+    int transferDispatchNotes(const QList<QVariant>& irsaliyeIds);
+
     // A line came from a dispatch note or an order: the account can no longer change.
     bool accountLocked() const;
     // The lock as it is recomputed after a line was deleted: dispatch links only.
