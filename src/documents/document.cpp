@@ -435,6 +435,7 @@ int Document::transferDispatchNotes(const QList<QVariant>& irsaliyeIds)
             if (claim.affectedRows() != 1)
                 throw std::runtime_error("İrsaliye başka bir faturaya aktarılmış ya da silinmiş; hiçbir satır aktarılmadı.");
             source.setParam(QStringLiteral("ID"), irsaliye);
+            source.exec();
             const QList<QVariantMap> rows = source.fetchAll();
             for (const QVariantMap& r : rows) {
                 insert.setParams({{QStringLiteral("F"), m_id},

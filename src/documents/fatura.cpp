@@ -422,7 +422,7 @@ void TFrm_Fatura::bt_irsaliye_aktarClick()
     if (!requireAccount())
         return;
     for (int i = 0; i < m_tabs->count(); ++i)
-        if (m_tabs->tabText(i) == QLatin1String("Faturalandırılacak İrsaliyeler"))
+        if (m_tabs->tabText(i) == QStringLiteral("Faturalandırılacak İrsaliyeler"))
             m_tabs->setCurrentIndex(i);
 }
 

@@ -1,6 +1,7 @@
 #include "documents/registration.h"
 
 #include "documents/fatura.h"
+#include "documents/irsaliye.h"
 #include "documents/opener.h"
 #include "shell/commands.h"
 
@@ -23,11 +24,27 @@ void registerInvoiceEditor()
                    [](const OpenRequest& r) { TFrm_Fatura::openExisting(r.id, r.mode, r.parent); });
 }
 
+void registerDispatchEditor()
+{
+    shell::WindowFactory factory;
+    factory.isOpen = shell::instanceOf<TFrm_Irsaliye>();
+    factory.open = [](const shell::CommandContext& ctx) {
+        if (ctx.kind)
+            TFrm_Irsaliye::openNew(ctx.kind->tipi, ctx.mainWindow);
+    };
+    factory.startsOwnDocument = true;
+    shell::registerWindow(shell::Window::Irsaliye, factory);
+    registerOpener(store::DocumentTable::Irsaliye,
+                   [](const OpenRequest& r) { TFrm_Irsaliye::openExisting(r.id, r.mode, r.parent); });
+    TFrm_Fatura::addHook(addDispatchTabs);
+}
+
 } // namespace
 
 void registerWindows()
 {
     registerInvoiceEditor();
+    registerDispatchEditor();
 }
 
 } // namespace documents
