@@ -348,10 +348,10 @@ int main(int argc, char** argv)
             const bool sums = kind == 1 || kind == 4 || kind == 5;
             if (!sums && p.name == std::string("year"))
                 continue;
-            TFrm_HSatis_Rapor1::Filtre f;
+            TFrm_HSatis_Rapor1::Filter f;
             f.ftarih = p.from;
             f.etarih = p.to;
-            const TFrm_HSatis_Rapor1::Sorgu q = TFrm_HSatis_Rapor1::sorgu(kind, f);
+            const TFrm_HSatis_Rapor1::Statement q = TFrm_HSatis_Rapor1::statement(kind, f);
             int rows = 0, pages = 0;
             double queryMs = 0;
             std::vector<double> q1;
@@ -370,7 +370,7 @@ int main(int argc, char** argv)
                 engine.clearSources();
                 engine.bind(QStringLiteral("F1"), rp.company().source);
                 engine.bind(QStringLiteral("R1"), TFrm_DataModule_Rapor::Binding(QStringLiteral("R1"), &ds).source);
-                if (!engine.load(rp.templatePath(TFrm_HSatis_Rapor1::sablon(kind))))
+                if (!engine.load(rp.templatePath(TFrm_HSatis_Rapor1::templateName(kind))))
                     std::printf("%s\n", qPrintable(engine.lastError()));
                 std::optional<report::Document> doc = engine.render();
                 if (doc) {
@@ -381,7 +381,7 @@ int main(int argc, char** argv)
             });
             queryMs = median(q1);
             std::printf("report %d %-42s %-5s: %8.1f ms first page (query %.1f ms, %d rows, %d pages)%s\n", kind,
-                        qPrintable(TFrm_HSatis_Rapor1::baslik(kind)), p.name, ms, queryMs, rows, pages,
+                        qPrintable(TFrm_HSatis_Rapor1::reportTitle(kind)), p.name, ms, queryMs, rows, pages,
                         p.name == std::string("day") ? "  target < 1 s" : "");
         }
     }
@@ -391,11 +391,11 @@ int main(int argc, char** argv)
     {
         TFrm_HSatis_Rapor1 window(TFrm_HSatis_Rapor1::KarZarar);
         for (int method = 1; method <= 13; ++method) {
-            TFrm_HSatis_Rapor1::Filtre f;
+            TFrm_HSatis_Rapor1::Filter f;
             f.ftarih = periods[0].from;
             f.etarih = periods[0].to;
             f.maliyet = method;
-            const TFrm_HSatis_Rapor1::Sorgu q = TFrm_HSatis_Rapor1::sorgu(TFrm_HSatis_Rapor1::KarZarar, f);
+            const TFrm_HSatis_Rapor1::Statement q = TFrm_HSatis_Rapor1::statement(TFrm_HSatis_Rapor1::KarZarar, f);
             const double ms = timeMs(runs, [&] {
                 data::DataSet ds(dm.IBDatabase, dm.Tr_List);
                 ds.setSelectSql(q.sql);

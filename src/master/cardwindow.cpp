@@ -4,6 +4,7 @@
 #include "data/dberror.h"
 #include "data/transaction.h"
 #include "ui/enterastab.h"
+#include "ui/errorbox.h"
 
 #include <QCloseEvent>
 #include <QHBoxLayout>
@@ -125,16 +126,14 @@ bool CardWindow::storeRow()
     if (isViewOnly() || !m_ds || m_ds->currentRow() < 0)
         return true;
     m_binder.store(m_ds);
-    try {
-        if (!m_ds->isEditing())
-            m_ds->edit();
-        m_ds->post();
-    } catch (const data::DbError& e) {
-        if (explainPostError(e))
-            return false;
-        throw;
-    }
-    return true;
+    return ui::guarded(
+        this,
+        [this] {
+            if (!m_ds->isEditing())
+                m_ds->edit();
+            m_ds->post();
+        },
+        [this](const data::DbError& e) { return explainPostError(e); });
 }
 
 void CardWindow::reread()
@@ -152,18 +151,29 @@ void CardWindow::bt_kaydetClick()
 {
     if (isViewOnly())
         return;
-    if (!storeRow())
-        return;
-    reread();
-    if (!checkBeforeCommit())
-        return;
-    m_ds->transaction()->commitRetaining();
-    reread();
-    afterCommit();
-    leave(QDialog::Accepted);
+    bool saved = false;
+    ui::guarded(this, [&] {
+        if (!storeRow())
+            return;
+        reread();
+        if (!checkBeforeCommit())
+            return;
+        m_ds->transaction()->commitRetaining();
+        reread();
+        afterCommit();
+        saved = true;
+    });
+    if (saved)
+        leave(QDialog::Accepted);
 }
 
 void CardWindow::bt_iptalClick()
+{
+    if (ui::guarded(this, [this] { dropChanges(); }))
+        leave(QDialog::Rejected);
+}
+
+void CardWindow::dropChanges()
 {
     if (m_ds && m_ds->isOpen()) {
         m_ds->cancel();
@@ -174,7 +184,6 @@ void CardWindow::bt_iptalClick()
             m_ds->refresh();
         }
     }
-    leave(QDialog::Rejected);
 }
 
 void CardWindow::bt_yeniClick()
@@ -183,14 +192,18 @@ void CardWindow::bt_yeniClick()
         return;
     if (m_tabs)
         m_tabs->setCurrentIndex(0);
-    if (!storeRow())
-        return;
-    reread();
-    m_ds->append();
-    m_ds->post();
-    m_ds->setParam(QStringLiteral("ID"), m_ds->value(m_ds->keyField()));
-    m_binder.load(m_ds);
-    if (m_firstField)
+    bool started = false;
+    ui::guarded(this, [&] {
+        if (!storeRow())
+            return;
+        reread();
+        m_ds->append();
+        m_ds->post();
+        m_ds->setParam(QStringLiteral("ID"), m_ds->value(m_ds->keyField()));
+        m_binder.load(m_ds);
+        started = true;
+    });
+    if (started && m_firstField)
         m_firstField->setFocus(Qt::OtherFocusReason);
 }
 

@@ -53,9 +53,8 @@ protected:
     // the tabs and shows the row. "Yeni" puts the caret in `firstField`.
     void finishSetup(QTabWidget* tabs, QWidget* firstField);
 
-    // Writes the editors into the row and posts it. A refusal the card explains itself (a
-    // duplicate barcode) returns false after telling the user; other database errors are
-    // not caught.
+    // Writes the editors into the row and posts it. False after telling the user why not: a
+    // refusal the card explains itself (a duplicate barcode) or the standard error box.
     bool storeRow();
     // Re-reads the card's row and shows it.
     void reread();
@@ -71,6 +70,7 @@ protected:
 
 private:
     void leave(int result);
+    void dropChanges();
 
     QPointer<data::DataSet> m_ds;
     CardMode m_mode;

@@ -9,6 +9,7 @@
 #include "master/tanim.h"
 #include "store/datamodule.h"
 #include "store/numberformat.h"
+#include "ui/errorbox.h"
 #include "ui/lookupcombo.h"
 #include "ui/messageservice.h"
 #include "ui/numberedit.h"
@@ -397,14 +398,12 @@ void TFrm_Stok_Kart::bt_otomatik_barkodClick()
     // copied product's barcode) is replaced rather than refused first.
     binder().store(ds);
     ds->setValue(QStringLiteral("BARKOD"), master::generateBarcode());
-    try {
-        ds->post();
-    } catch (const data::DbError& e) {
-        if (!explainPostError(e))
-            throw;
-        binder().load(ds);
-        return;
-    }
-    ds->edit();
+    ui::guarded(
+        this,
+        [ds] {
+            ds->post();
+            ds->edit();
+        },
+        [this](const data::DbError& e) { return explainPostError(e); });
     binder().load(ds);
 }

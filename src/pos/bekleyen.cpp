@@ -2,12 +2,11 @@
 
 #include "data/dataset.h"
 #include "data/datasetmodel.h"
-#include "data/dberror.h"
-#include "data/query.h"
 #include "pos/keypreview.h"
 #include "pos/quicksale.h"
 #include "store/datamodule.h"
 #include "ui/datagrid.h"
+#include "ui/errorbox.h"
 #include "ui/messageservice.h"
 
 #include <QHBoxLayout>
@@ -142,7 +141,7 @@ void TFrm_Bekleyen::bt_cagirClick()
         reject();
         return;
     }
-    try {
+    const bool ok = ui::guarded(this, [&] {
         switch (m_sale->resume(id)) {
         case pos::QuickSale::Resume::Done:
             m_resumed = true;
@@ -154,11 +153,9 @@ void TFrm_Bekleyen::bt_cagirClick()
             break;
         }
         m_sale->dataModule()->Tbl_Beklet->refresh();
-    } catch (const data::DbError& e) {
-        ui::MessageService::error(e.message(), this);
-        return;
-    }
-    accept();
+    });
+    if (ok)
+        accept();
 }
 
 void TFrm_Bekleyen::bt_iptalClick()
@@ -170,17 +167,10 @@ void TFrm_Bekleyen::bt_iptalClick()
                                  ui::MessageIcon::Warning, ui::MessageButton::Yes | ui::MessageButton::No, this)
         != ui::MessageButton::Yes)
         return;
-    TFrm_DataModule* dm = m_sale->dataModule();
-    data::DataSet* b = dm->Tbl_Beklet;
-    try {
-        const int deleted = data::Query::execute(dm->IBDatabase, dm->Tr_Edit1, QStringLiteral("delete from beklet where id = :ID"),
-                                                 {{QStringLiteral("ID"), id}});
-        dm->Tr_Edit1->commit();
-        if (deleted == 0)
+    ui::guarded(this, [&] {
+        if (!m_sale->dropHeld(id))
             ui::MessageService::warning(kTaken, this);
-    } catch (const data::DbError& e) {
-        ui::MessageService::warning(e.isLockConflict() ? kTaken : e.message(), this);
-    }
-    b->refresh();
+    });
+    ui::guarded(this, [this] { m_sale->dataModule()->Tbl_Beklet->refresh(); });
     m_visible->invalidate();
 }

@@ -1,15 +1,12 @@
 #include "fatura_baslik.h"
 
 #include "data/dataset.h"
-#include "data/dberror.h"
-#include "data/query.h"
 #include "pos/quicksale.h"
 #include "pos/salereport.h"
-#include "store/codes.h"
 #include "store/datamodule.h"
-#include "store/fisno.h"
 #include "ui/dateedit.h"
 #include "ui/enterastab.h"
+#include "ui/errorbox.h"
 #include "ui/messageservice.h"
 
 #include <QGridLayout>
@@ -119,8 +116,8 @@ void TFrm_Fatura_Baslik::load()
 // The fields into the header, written.
 void TFrm_Fatura_Baslik::store()
 {
-    data::DataSet* h = m_sale->dataModule()->Tbl_Fatura;
-    auto put = [h](const char* f, const QString& v) { h->setValue(QString::fromLatin1(f), v.isEmpty() ? QVariant() : QVariant(v)); };
+    QVariantMap fields;
+    auto put = [&fields](const char* f, const QString& v) { fields.insert(QString::fromLatin1(f), v.isEmpty() ? QVariant() : QVariant(v)); };
     put("UNVANI", ed_unvani->text());
     put("ADRES", ed_adres->text());
     put("ADRES_DEVAMI", ed_adres_devami->text());
@@ -128,21 +125,15 @@ void TFrm_Fatura_Baslik::store()
     put("VERGI_NO", ed_vergi_no->text());
     put("OZEL_ALAN_1", ed_ozel_alan_1->text());
     put("OZEL_ALAN_2", ed_ozel_alan_2->text());
-    h->setValue(QStringLiteral("TARIH"), ed_tarih->value());
+    fields.insert(QStringLiteral("TARIH"), ed_tarih->value());
     put("EVRAK_NO", ed_evrak_no->text());
     put("NOTLAR", ed_notlar->toPlainText());
-    m_sale->postPending();
+    m_sale->setInvoiceDetails(fields);
 }
 
-// Gives the sale the next invoice number and moves the invoice counter to it.
 bool TFrm_Fatura_Baslik::giveNumber()
 {
-    TFrm_DataModule* dm = m_sale->dataModule();
-    const QString number = dm->Fis_No(int(fisno::Sayac::Fatura));
-    dm->Tbl_Fatura->setValue(QStringLiteral("EVRAK_NO"), number);
-    m_sale->postPending();
-    if (!number.isEmpty())
-        dm->writeBackFisNo(int(fisno::Sayac::Fatura));
+    const QString number = m_sale->giveInvoiceNumber();
     ed_evrak_no->setText(number);
     return !number.isEmpty();
 }
@@ -153,55 +144,42 @@ void TFrm_Fatura_Baslik::showEvent(QShowEvent* e)
     if (m_shown || m_mode != Yazdir)
         return;
     m_shown = true;
-    try {
+    ui::guarded(this, [this] {
         m_sale->postPending();
         if (m_sale->dataModule()->Tbl_Fatura->value(QStringLiteral("EVRAK_NO")).toString().isEmpty())
             giveNumber();
-    } catch (const data::DbError& ex) {
-        ui::MessageService::error(ex.message(), this);
-    }
+    });
 }
 
 void TFrm_Fatura_Baslik::bt_tamamClick()
 {
-    TFrm_DataModule* dm = m_sale->dataModule();
-    data::DataSet* h = dm->Tbl_Fatura;
-    try {
+    bool done = false;
+    const bool ok = ui::guarded(this, [this, &done] {
         store();
         if (m_mode != Yazdir) {
-            accept();
+            done = true;
             return;
         }
-        dm->Tbl_Fatura_Satir->refresh();
+        m_sale->dataModule()->Tbl_Fatura_Satir->refresh();
         m_sale->refreshVatSummary();
         // Another outgoing invoice with this number: this one gets the next.
-        const QVariant other = data::Query::scalar(dm->IBDatabase, dm->Tr_Edit,
-                                                   QStringLiteral("select first 1 evrak_no from Fatura where Giris_Cikis=2 and evrak_no=:p1 and id<>:ID"),
-                                                   {{QStringLiteral("p1"), h->value(QStringLiteral("EVRAK_NO"))},
-                                                    {QStringLiteral("ID"), h->value(QStringLiteral("ID"))}});
-        if (!other.isNull() && !h->value(QStringLiteral("EVRAK_NO")).toString().isEmpty()) {
+        if (m_sale->invoiceNumberTaken()) {
             giveNumber();
             ui::MessageService::warning(QStringLiteral("Aynı Evrak Nolu Kayıt Mevcut !\r\nYeni Evrak No Oluşturuldu."), this);
             return;
         }
         pos::SaleReport(m_sale).preview(pos::SaleReport::Template::Invoice, this);
-        if (h->value(QStringLiteral("YAZDIRILDI")).toString() == codes::False
-            && ui::MessageService::question(QStringLiteral("Fatura Yazdırıldı mı?"), this)) {
-            h->setValue(QStringLiteral("YAZDIRILDI"), QString(codes::True));
-            h->post();
-        }
-        dm->Tbl_RBakiye->close();
-    } catch (const data::DbError& e) {
-        ui::MessageService::error(e.message(), this);
-        return;
-    }
-    accept();
+        if (!m_sale->invoicePrinted() && ui::MessageService::question(QStringLiteral("Fatura Yazdırıldı mı?"), this))
+            m_sale->markInvoicePrinted();
+        m_sale->dataModule()->Tbl_RBakiye->close();
+        done = true;
+    });
+    if (ok && done)
+        accept();
 }
 
 void TFrm_Fatura_Baslik::bt_iptalClick()
 {
-    data::DataSet* h = m_sale->dataModule()->Tbl_Fatura;
-    if (h->isEditing())
-        h->cancel();
+    m_sale->cancelPending();
     reject();
 }

@@ -2,9 +2,9 @@
 
 #include "data/dataset.h"
 #include "data/datasetmodel.h"
-#include "data/dberror.h"
 #include "store/datamodule.h"
 #include "ui/datagrid.h"
+#include "ui/errorbox.h"
 #include "ui/messageservice.h"
 
 #include <QHBoxLayout>
@@ -56,12 +56,10 @@ TFrm_Fiyat_Analiz::TFrm_Fiyat_Analiz(const QVariant& cariId, const QVariant& sto
     root->addWidget(m_tabs, 1);
     root->addLayout(buttons);
     resize(900, 500);
-    try {
+    ui::guarded(this, [this] {
         m_all->open();
         m_product->open();
-    } catch (const data::DbError& e) {
-        ui::MessageService::error(e.message(), this);
-    }
+    });
 }
 
 TFrm_Fiyat_Analiz::~TFrm_Fiyat_Analiz() = default;

@@ -1,8 +1,8 @@
 #include "fiyat_degistir.h"
 
-#include "data/dberror.h"
 #include "data/query.h"
 #include "store/datamodule.h"
+#include "ui/errorbox.h"
 #include "ui/messageservice.h"
 #include "ui/numberedit.h"
 
@@ -66,13 +66,11 @@ void TFrm_Fiyat_Degistir::bt_guncelleClick()
     }
     sql += QStringLiteral(" where id=:p3");
     TFrm_DataModule* dm = TFrm_DataModule::instance();
-    try {
-        data::Query::execute(dm->IBDatabase, dm->Tr_List, sql, params);
-        dm->Tr_List->commit();
-    } catch (const data::DbError& e) {
-        ui::MessageService::error(e.message(), this);
+    if (!ui::guarded(this, [&] {
+            data::Query::execute(dm->IBDatabase, dm->Tr_List, sql, params);
+            dm->Tr_List->commit();
+        }))
         return;
-    }
     m_updated = true;
     ui::MessageService::info(QStringLiteral("Fiyat Güncellendi."), this);
     accept();

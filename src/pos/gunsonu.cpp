@@ -39,7 +39,7 @@ QString kosul(const QDateTime& ilk, const QDateTime& son, QVariantMap* params)
 const char* const kToplamlar = "sum(k.tutar_gelir) as GIRIS_TUTAR, sum(k.tutar_gider) as CIKIS_TUTAR, "
                                "sum(coalesce(k.tutar_gelir, 0) - coalesce(k.tutar_gider, 0)) as BAKIYE";
 
-QLabel* baslik(const QString& text, QWidget* parent)
+QLabel* reportTitle(const QString& text, QWidget* parent)
 {
     auto* l = new QLabel(text, parent);
     QFont f = l->font();
@@ -50,18 +50,18 @@ QLabel* baslik(const QString& text, QWidget* parent)
 
 } // namespace
 
-TFrm_GunSonu::Sorgu TFrm_GunSonu::kullaniciSorgusu(const QDateTime& ilk, const QDateTime& son)
+TFrm_GunSonu::Statement TFrm_GunSonu::userStatement(const QDateTime& ilk, const QDateTime& son)
 {
-    Sorgu q;
+    Statement q;
     q.sql = QStringLiteral("select k.kullanici as KULLANICI, k.tarih as TARIH, k.tipi as TIPI, ")
             + QLatin1String(kToplamlar) + QStringLiteral(" from kapali_fatura k") + kosul(ilk, son, &q.params)
             + QStringLiteral(" group by k.tipi, k.kullanici, k.tarih order by k.kullanici, k.tarih, k.tipi");
     return q;
 }
 
-TFrm_GunSonu::Sorgu TFrm_GunSonu::genelSorgu(const QDateTime& ilk, const QDateTime& son)
+TFrm_GunSonu::Statement TFrm_GunSonu::totalStatement(const QDateTime& ilk, const QDateTime& son)
 {
-    Sorgu q;
+    Statement q;
     q.sql = QStringLiteral("select k.tarih as TARIH, ") + QLatin1String(kToplamlar)
             + QStringLiteral(" from kapali_fatura k") + kosul(ilk, son, &q.params)
             + QStringLiteral(" group by k.tarih order by k.tarih");
@@ -144,9 +144,9 @@ TFrm_GunSonu::TFrm_GunSonu(QWidget* parent) : QDialog(parent)
 
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(criteria);
-    layout->addWidget(baslik(QStringLiteral("KULLANICIYA GÖRE  ÖZET BİLGİ"), this));
+    layout->addWidget(reportTitle(QStringLiteral("KULLANICIYA GÖRE  ÖZET BİLGİ"), this));
     layout->addWidget(grid_kullanici, 3);
-    layout->addWidget(baslik(QStringLiteral("GENEL ÖZET BİLGİ"), this));
+    layout->addWidget(reportTitle(QStringLiteral("GENEL ÖZET BİLGİ"), this));
     layout->addWidget(grid_genel, 2);
     resize(820, 560);
 
@@ -162,8 +162,8 @@ void TFrm_GunSonu::bt_sorgulaClick()
     const QDateTime ilk = ed_ilk_trh->dateTime();
     const QDateTime son = ed_son_trh->dateTime();
     ui::guarded(this, [&] {
-        for (auto [ds, q] : {std::pair{Tbl_GunSonu_Kullanici, kullaniciSorgusu(ilk, son)},
-                             std::pair{Tbl_GunSonu_Genel, genelSorgu(ilk, son)}}) {
+        for (auto [ds, q] : {std::pair{Tbl_GunSonu_Kullanici, userStatement(ilk, son)},
+                             std::pair{Tbl_GunSonu_Genel, totalStatement(ilk, son)}}) {
             ds->close();
             ds->setSelectSql(q.sql);
             for (auto it = q.params.cbegin(); it != q.params.cend(); ++it)

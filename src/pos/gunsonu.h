@@ -18,13 +18,13 @@ class QPushButton;
 class TFrm_GunSonu : public QDialog {
     Q_OBJECT
 public:
-    struct Sorgu {
+    struct Statement {
         QString sql;
         QVariantMap params;
     };
     // An empty bound is no bound on its side.
-    static Sorgu kullaniciSorgusu(const QDateTime& ilk, const QDateTime& son);
-    static Sorgu genelSorgu(const QDateTime& ilk, const QDateTime& son);
+    static Statement userStatement(const QDateTime& ilk, const QDateTime& son);
+    static Statement totalStatement(const QDateTime& ilk, const QDateTime& son);
 
     explicit TFrm_GunSonu(QWidget* parent = nullptr);
 

@@ -3,7 +3,6 @@
 #include "bekleyen.h"
 #include "data/dataset.h"
 #include "data/datasetmodel.h"
-#include "data/dberror.h"
 #include "fatura_baslik.h"
 #include "fiyat_analiz.h"
 #include "fiyat_degistir.h"
@@ -28,6 +27,7 @@
 #include "store/datamodule_firma.h"
 #include "store/numberformat.h"
 #include "ui/datagrid.h"
+#include "ui/errorbox.h"
 #include "ui/fonts.h"
 #include "ui/lookupcombo.h"
 #include "ui/messageservice.h"
@@ -395,7 +395,7 @@ void TFrm_Hizli_Satis::buildUi()
     connect(cb_cari, &ui::LookupCombo::keyChanged, this, [this](const QVariant& key) {
         if (m_settingAccount || key == m_sale->dataModule()->Tbl_Fatura->value(QStringLiteral("CARI_ID")))
             return;
-        guarded([&] { m_sale->setAccount(key); });
+        ui::guarded(this, [&] { m_sale->setAccount(key); });
     });
     const QList<QPair<QPushButton*, void (TFrm_Hizli_Satis::*)()>> actions{
         {bt_urun_sec, &TFrm_Hizli_Satis::bt_urun_secClick},
@@ -423,16 +423,6 @@ void TFrm_Hizli_Satis::buildUi()
     for (const auto& [button, action] : actions) {
         auto a = action;
         connect(button, &QPushButton::clicked, this, [this, a] { (this->*a)(); });
-    }
-}
-
-template <class F>
-void TFrm_Hizli_Satis::guarded(F&& f)
-{
-    try {
-        f();
-    } catch (const data::DbError& e) {
-        ui::MessageService::error(e.message(), this);
     }
 }
 
@@ -570,7 +560,7 @@ void TFrm_Hizli_Satis::showEvent(QShowEvent* e)
     syncReturnBanner();
     showHeader();
     updateButtons();
-    guarded([this] { GrupStokGuncel(); });
+    ui::guarded(this, [this] { loadGroups(); });
     focusBarcode();
 }
 
@@ -579,7 +569,7 @@ void TFrm_Hizli_Satis::closeEvent(QCloseEvent* e)
     // "KAPAT" is the way out; anything else closing the window still drops the open sale.
     if (!m_closing) {
         m_closing = true;
-        guarded([this] { m_sale->discard(); });
+        ui::guarded(this, [this] { m_sale->discard(); });
     }
     m_clock->stop();
     // The shared datasets carry whatever document opens next; the customer must not see it.
@@ -605,7 +595,7 @@ void TFrm_Hizli_Satis::resizeEvent(QResizeEvent* e)
         grid_satir->view()->verticalHeader()->setDefaultSectionSize(fm.height() + 8);
         sizeAmountColumns();
     }
-    PanelleriDuzenle();
+    arrangePanels();
 }
 
 void TFrm_Hizli_Satis::sizeAmountColumns()
@@ -624,7 +614,7 @@ void TFrm_Hizli_Satis::sizeAmountColumns()
 bool TFrm_Hizli_Satis::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::Resize && (watched == sc_grup->viewport() || watched == sc_urun->viewport()))
-        PanelleriDuzenle();
+        arrangePanels();
     return QWidget::eventFilter(watched, event);
 }
 
@@ -636,10 +626,7 @@ void TFrm_Hizli_Satis::Ed_BarkodKeyPress()
     if (text.trimmed().isEmpty())
         return;
     pos::ScanOutcome out;
-    try {
-        out = m_sale->scan(text, Ed_Miktar->value(), priceChoice());
-    } catch (const data::DbError& e) {
-        ui::MessageService::error(e.message(), this);
+    if (!ui::guarded(this, [&] { out = m_sale->scan(text, Ed_Miktar->value(), priceChoice()); })) {
         focusBarcode();
         return;
     }
@@ -664,10 +651,10 @@ void TFrm_Hizli_Satis::Ed_BarkodKeyPress()
     focusBarcode();
 }
 
-void TFrm_Hizli_Satis::urun_tiklandi(const QVariant& stokId)
+void TFrm_Hizli_Satis::productClicked(const QVariant& stokId)
 {
     bool added = false;
-    guarded([&] { added = m_sale->addProductById(stokId, Ed_Miktar->value(), priceChoice()); });
+    ui::guarded(this, [&] { added = m_sale->addProductById(stokId, Ed_Miktar->value(), priceChoice()); });
     if (added) {
         Ed_Barkod->clear();
         Ed_Miktar->setNumber(1);
@@ -677,20 +664,20 @@ void TFrm_Hizli_Satis::urun_tiklandi(const QVariant& stokId)
     focusBarcode();
 }
 
-void TFrm_Hizli_Satis::grup_tiklandi(const QVariant& prId)
+void TFrm_Hizli_Satis::groupClicked(const QVariant& prId)
 {
-    guarded([&] { loadProducts(prId); });
+    ui::guarded(this, [&] { loadProducts(prId); });
     focusBarcode();
 }
 
-void TFrm_Hizli_Satis::PanelleriTemizle(QList<QPointer<pos::TouchPanel>>& panels)
+void TFrm_Hizli_Satis::clearPanels(QList<QPointer<pos::TouchPanel>>& panels)
 {
     for (const QPointer<pos::TouchPanel>& p : std::as_const(panels))
         delete p.data();
     panels.clear();
 }
 
-void TFrm_Hizli_Satis::GrupStokGuncel()
+void TFrm_Hizli_Satis::loadGroups()
 {
     TFrm_DataModule* dm = m_sale->dataModule();
     data::DataSet* groups = dm->Tbl_Stok_Grup;
@@ -699,7 +686,7 @@ void TFrm_Hizli_Satis::GrupStokGuncel()
     else
         groups->open();
     sc_grup->hide();
-    PanelleriTemizle(gruppaneller);
+    clearPanels(m_groupPanels);
     QWidget* inner = sc_grup->widget();
     for (int r = 0; r < groups->rowCount(); ++r) {
         const QVariant id = groups->value(r, QStringLiteral("PR_ID"));
@@ -716,15 +703,15 @@ void TFrm_Hizli_Satis::GrupStokGuncel()
         f.setBold(true);
         label->setFont(f);
         label->setAttribute(Qt::WA_TransparentForMouseEvents);
-        connect(p, &pos::TouchPanel::clicked, this, &TFrm_Hizli_Satis::grup_tiklandi);
+        connect(p, &pos::TouchPanel::clicked, this, &TFrm_Hizli_Satis::groupClicked);
         p->show();
-        gruppaneller.append(p);
+        m_groupPanels.append(p);
     }
-    sc_grup->setFixedHeight(gruppaneller.size() > 2 ? 136 : 70);
-    sc_grup->setVisible(!gruppaneller.isEmpty());
+    sc_grup->setFixedHeight(m_groupPanels.size() > 2 ? 136 : 70);
+    sc_grup->setVisible(!m_groupPanels.isEmpty());
     // The first group's products; without groups, every product marked for the key pad.
     loadProducts(groups->rowCount() > 0 ? groups->value(0, QStringLiteral("PR_ID")) : QVariant());
-    PanelleriDuzenle();
+    arrangePanels();
 }
 
 void TFrm_Hizli_Satis::loadProducts(const QVariant& prId)
@@ -734,7 +721,7 @@ void TFrm_Hizli_Satis::loadProducts(const QVariant& prId)
     keys->setParam(QStringLiteral("STOK_GRUP_ID"), prId);
     keys->open();
     sc_urun->hide();
-    PanelleriTemizle(ServerPanelleri);
+    clearPanels(m_productPanels);
     QWidget* inner = sc_urun->widget();
     const QPixmap none(pos::runtimeDir() + QStringLiteral("/Resim_Yok.png"));
     for (int r = 0; r < keys->rowCount(); ++r) {
@@ -776,7 +763,7 @@ void TFrm_Hizli_Satis::loadProducts(const QVariant& prId)
             l->setProperty("tag", id);
             l->setAttribute(Qt::WA_TransparentForMouseEvents);
         }
-        connect(p, &pos::TouchPanel::clicked, this, &TFrm_Hizli_Satis::urun_tiklandi);
+        connect(p, &pos::TouchPanel::clicked, this, &TFrm_Hizli_Satis::productClicked);
         connect(p, &pos::TouchPanel::rightPressed, this, [this](const QVariant& tag) { m_menuStok = tag; });
         p->setContextMenuPolicy(Qt::CustomContextMenu);
         connect(p, &QWidget::customContextMenuRequested, this, [this, p](const QPoint& at) {
@@ -787,13 +774,13 @@ void TFrm_Hizli_Satis::loadProducts(const QVariant& prId)
                 priceUpdatePopup(m_menuStok);
         });
         p->show();
-        ServerPanelleri.append(p);
+        m_productPanels.append(p);
     }
-    PanelleriDuzenle();
+    arrangePanels();
     sc_urun->show();
 }
 
-void TFrm_Hizli_Satis::PanelleriDuzenle()
+void TFrm_Hizli_Satis::arrangePanels()
 {
     auto place = [](QScrollArea* area, const QList<QPointer<pos::TouchPanel>>& panels, int topStart, int gap) {
         const int width = area->viewport()->width();
@@ -813,9 +800,9 @@ void TFrm_Hizli_Satis::PanelleriDuzenle()
         area->widget()->resize(width, std::max(bottom, area->viewport()->height()));
     };
     if (sc_grup)
-        place(sc_grup, gruppaneller, 3, 3);
+        place(sc_grup, m_groupPanels, 3, 3);
     if (sc_urun)
-        place(sc_urun, ServerPanelleri, 4, 4);
+        place(sc_urun, m_productPanels, 4, 4);
 }
 
 void TFrm_Hizli_Satis::priceUpdatePopup(const QVariant& stokId)
@@ -825,7 +812,7 @@ void TFrm_Hizli_Satis::priceUpdatePopup(const QVariant& stokId)
     TFrm_Fiyat_Degistir dlg(stokId, this);
     dlg.exec();
     if (dlg.updated())
-        guarded([this] { loadProducts(m_sale->dataModule()->Tbl_StokTus->param(QStringLiteral("STOK_GRUP_ID"))); });
+        ui::guarded(this, [this] { loadProducts(m_sale->dataModule()->Tbl_StokTus->param(QStringLiteral("STOK_GRUP_ID"))); });
     focusBarcode();
 }
 
@@ -837,15 +824,17 @@ void TFrm_Hizli_Satis::bt_urun_iptalClick()
         && ui::MessageService::show(QStringLiteral("Uyarı"), QStringLiteral("Seçili Ürünü İptal Etmek İstiyor musunuz ?"),
                                     ui::MessageIcon::Warning, ui::MessageButton::Yes | ui::MessageButton::No, this)
                == ui::MessageButton::Yes)
-        guarded([this] { m_sale->removeCurrentLine(); });
+        ui::guarded(this, [this] { m_sale->removeCurrentLine(); });
     focusBarcode();
 }
 
 void TFrm_Hizli_Satis::bt_miktarClick()
 {
     if (m_sale->lineCount() > 0) {
-        TFrm_MiktarGiris dlg(m_sale.get(), TFrm_MiktarGiris::Mod::MevcutSatir, this);
-        dlg.exec();
+        ui::guarded(this, [&] {
+            TFrm_MiktarGiris dlg(m_sale.get(), TFrm_MiktarGiris::Mod::MevcutSatir, this);
+            dlg.exec();
+        });
     }
     focusBarcode();
 }
@@ -853,16 +842,20 @@ void TFrm_Hizli_Satis::bt_miktarClick()
 void TFrm_Hizli_Satis::bt_fiyatClick()
 {
     if (m_sale->lineCount() > 0) {
-        TFrm_FiyatGiris dlg(m_sale.get(), this);
-        dlg.exec();
+        ui::guarded(this, [&] {
+            TFrm_FiyatGiris dlg(m_sale.get(), this);
+            dlg.exec();
+        });
     }
     focusBarcode();
 }
 
 void TFrm_Hizli_Satis::bt_indirimClick()
 {
-    TFrm_Indirim dlg(m_sale.get(), this);
-    dlg.exec();
+    ui::guarded(this, [&] {
+        TFrm_Indirim dlg(m_sale.get(), this);
+        dlg.exec();
+    });
     focusBarcode();
 }
 
@@ -873,7 +866,7 @@ void TFrm_Hizli_Satis::bt_fiyat_secClick()
     else if (m_sale->lineCount() == 0)
         ui::MessageService::warning(QStringLiteral("Kayıt bulunamadı !"), this);
     else
-        guarded([this] {
+        ui::guarded(this, [this] {
             TFrm_Stok_Fiyat::open(2, this);
             m_sale->refreshHeader();
         });
@@ -885,13 +878,13 @@ void TFrm_Hizli_Satis::bt_urun_ekleClick()
     if (!isAdministrator())
         ui::MessageService::warning(QStringLiteral("Yetkiniz Yok !"), this);
     else
-        guarded([this] { TFrm_Stok_Kart::open(master::CardMode::New, {}, this); });
+        ui::guarded(this, [this] { TFrm_Stok_Kart::open(master::CardMode::New, {}, this); });
     focusBarcode();
 }
 
 void TFrm_Hizli_Satis::bt_urun_secClick()
 {
-    guarded([this] {
+    ui::guarded(this, [this] {
         TFrm_Stok_Sec::open(5, this, priceChoice());
         m_sale->refreshHeader();
         updateButtons();
@@ -905,7 +898,7 @@ void TFrm_Hizli_Satis::bt_fiyat_gorClick()
         shell::CommandContext ctx;
         ctx.command = shell::Cmd::FiyatGor;
         ctx.mainWindow = this;
-        guarded([&] { f->open(ctx); });
+        ui::guarded(this, [&] { f->open(ctx); });
     }
     focusBarcode();
 }
@@ -918,9 +911,11 @@ void TFrm_Hizli_Satis::bt_alinan_urunlerClick()
         return;
     }
     const data::DataSet* l = m_sale->dataModule()->Tbl_Fatura_Satir;
-    TFrm_Fiyat_Analiz dlg(l->value(QStringLiteral("CARI_ID")), l->value(QStringLiteral("STOK_ID")), this);
-    dlg.move(mapToGlobal(QPoint(0, 0)));
-    dlg.exec();
+    ui::guarded(this, [&] {
+        TFrm_Fiyat_Analiz dlg(l->value(QStringLiteral("CARI_ID")), l->value(QStringLiteral("STOK_ID")), this);
+        dlg.move(mapToGlobal(QPoint(0, 0)));
+        dlg.exec();
+    });
     focusBarcode();
 }
 
@@ -932,7 +927,7 @@ void TFrm_Hizli_Satis::bt_cari_bilgiClick()
     if (cari.isNull())
         ui::MessageService::info(QStringLiteral("Kayıt bulunumadı !"), this);
     else
-        guarded([&] {
+        ui::guarded(this, [&] {
             TFrm_Cari_Kart::open(master::CardMode::Edit, cari, this);
             m_sale->dataModule()->Tbl_Cari_Lkp->refresh();
         });
@@ -941,7 +936,7 @@ void TFrm_Hizli_Satis::bt_cari_bilgiClick()
 
 void TFrm_Hizli_Satis::bt_cari_ekleClick()
 {
-    guarded([this] {
+    ui::guarded(this, [this] {
         TFrm_Cari_Kart::open(master::CardMode::New, {}, this);
         m_sale->dataModule()->Tbl_Cari_Lkp->refresh();
     });
@@ -950,16 +945,18 @@ void TFrm_Hizli_Satis::bt_cari_ekleClick()
 
 void TFrm_Hizli_Satis::bt_fatura_bilgiClick()
 {
-    guarded([this] { m_sale->postPending(); });
-    TFrm_Fatura_Baslik dlg(m_sale.get(), TFrm_Fatura_Baslik::Duzenle, this);
-    dlg.exec();
+    ui::guarded(this, [this] { m_sale->postPending(); });
+    ui::guarded(this, [&] {
+        TFrm_Fatura_Baslik dlg(m_sale.get(), TFrm_Fatura_Baslik::Duzenle, this);
+        dlg.exec();
+    });
     focusBarcode();
 }
 
 void TFrm_Hizli_Satis::bt_iadeClick()
 {
     if (m_sale->lineCount() == 0)
-        guarded([this] { m_sale->setReturnMode(!m_sale->isReturn()); });
+        ui::guarded(this, [this] { m_sale->setReturnMode(!m_sale->isReturn()); });
     syncReturnBanner();
     focusBarcode();
 }
@@ -968,51 +965,61 @@ void TFrm_Hizli_Satis::bt_iadeClick()
 
 void TFrm_Hizli_Satis::bt_nakitClick()
 {
-    TFrm_Nakit_Satis dlg(m_sale.get(), this);
-    dlg.exec();
+    ui::guarded(this, [&] {
+        TFrm_Nakit_Satis dlg(m_sale.get(), this);
+        dlg.exec();
+    });
     saleChanged();
 }
 
 void TFrm_Hizli_Satis::bt_kkartiClick()
 {
-    TFrm_KKarti_Satis dlg(m_sale.get(), this);
-    dlg.exec();
+    ui::guarded(this, [&] {
+        TFrm_KKarti_Satis dlg(m_sale.get(), this);
+        dlg.exec();
+    });
     saleChanged();
 }
 
 void TFrm_Hizli_Satis::bt_veresiyeClick()
 {
-    TFrm_Veresiye_Satis dlg(m_sale.get(), this);
-    dlg.exec();
+    ui::guarded(this, [&] {
+        TFrm_Veresiye_Satis dlg(m_sale.get(), this);
+        dlg.exec();
+    });
     saleChanged();
 }
 
 void TFrm_Hizli_Satis::bt_parcaliClick()
 {
-    TFrm_Parcali_Odeme dlg(m_sale.get(), this);
-    dlg.exec();
+    ui::guarded(this, [&] {
+        TFrm_Parcali_Odeme dlg(m_sale.get(), this);
+        dlg.exec();
+    });
     saleChanged();
 }
 
 void TFrm_Hizli_Satis::bt_bekletClick()
 {
     if (m_sale->lineCount() > 0)
-        guarded([this] { m_sale->hold(); });
+        ui::guarded(this, [this] { m_sale->hold(); });
     saleChanged();
 }
 
 void TFrm_Hizli_Satis::bt_bekleyenClick()
 {
     if (m_sale->lineCount() == 0) {
-        TFrm_Bekleyen dlg(m_sale.get(), this);
-        dlg.exec();
+        ui::guarded(this, [&] {
+            TFrm_Bekleyen dlg(m_sale.get(), this);
+            dlg.exec();
+        });
     }
     saleChanged();
 }
 
 void TFrm_Hizli_Satis::bt_satis_iptalClick()
 {
-    guarded([this] {
+    ui::guarded(this, [this] {
         m_sale->discard();
         m_sale->start(codes::Tipi::HizliSatis, true);
     });
@@ -1024,6 +1031,6 @@ void TFrm_Hizli_Satis::bt_kapatClick()
     if (m_closing)
         return;
     m_closing = true;
-    guarded([this] { m_sale->discard(); });
+    ui::guarded(this, [this] { m_sale->discard(); });
     close();
 }

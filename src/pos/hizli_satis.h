@@ -92,10 +92,10 @@ public:
     void bt_cari_bilgiClick();
     void bt_cari_ekleClick();
     void bt_fatura_bilgiClick();
-    void urun_tiklandi(const QVariant& stokId);
-    void grup_tiklandi(const QVariant& prId);
+    void productClicked(const QVariant& stokId);
+    void groupClicked(const QVariant& prId);
     // Loads the group buttons and the products of the first group.
-    void GrupStokGuncel();
+    void loadGroups();
 
     // After a payment, a held sale resumed or a sale restarted: banner, caption, focus.
     void saleChanged();
@@ -115,12 +115,10 @@ private:
     void focusBarcode();
     void tick();
     void loadProducts(const QVariant& prId);
-    void PanelleriTemizle(QList<QPointer<pos::TouchPanel>>& panels);
-    void PanelleriDuzenle();
+    void clearPanels(QList<QPointer<pos::TouchPanel>>& panels);
+    void arrangePanels();
     void sizeAmountColumns();
     void priceUpdatePopup(const QVariant& stokId);
-    template <class F>
-    void guarded(F&& f);
 
     std::unique_ptr<pos::QuickSale> m_sale;
     QLabel *lb_kullanici = nullptr, *lb_fis_no = nullptr, *lb_tarih = nullptr, *lb_iade = nullptr;
@@ -136,8 +134,8 @@ private:
         *bt_miktar, *bt_fiyat, *bt_fiyat_sec, *bt_indirim, *bt_fiyat_gor, *bt_alinan_urunler, *bt_nakit, *bt_kkarti,
         *bt_veresiye, *bt_parcali, *bt_beklet, *bt_bekleyen, *bt_satis_iptal, *bt_kapat;
     QScrollArea *sc_grup = nullptr, *sc_urun = nullptr;
-    QList<QPointer<pos::TouchPanel>> gruppaneller;
-    QList<QPointer<pos::TouchPanel>> ServerPanelleri;
+    QList<QPointer<pos::TouchPanel>> m_groupPanels;
+    QList<QPointer<pos::TouchPanel>> m_productPanels;
     QVariant m_menuStok; // product whose button was right-clicked
     QTimer* m_clock = nullptr;
     bool m_settingAccount = false;

@@ -44,7 +44,7 @@ bool karZarar(int kind) { return kind >= TFrm_HSatis_Rapor1::KarZarar && kind <=
 
 } // namespace
 
-const QList<QPair<QVariant, QString>>& TFrm_HSatis_Rapor1::maliyetYontemleri()
+const QList<QPair<QVariant, QString>>& TFrm_HSatis_Rapor1::costMethods()
 {
     static const QList<QPair<QVariant, QString>> list{
         {1, QStringLiteral("ORTALAMA ALIŞ")},
@@ -64,19 +64,19 @@ const QList<QPair<QVariant, QString>>& TFrm_HSatis_Rapor1::maliyetYontemleri()
     return list;
 }
 
-QString TFrm_HSatis_Rapor1::sablon(int kind)
+QString TFrm_HSatis_Rapor1::templateName(int kind)
 {
     return gecerli(kind) ? QString::fromLatin1(kTurler[kind - 1].sablon) : QString();
 }
 
-QString TFrm_HSatis_Rapor1::baslik(int kind)
+QString TFrm_HSatis_Rapor1::reportTitle(int kind)
 {
     return gecerli(kind) ? QString::fromUtf8(kTurler[kind - 1].baslik) : QString();
 }
 
-TFrm_HSatis_Rapor1::Sorgu TFrm_HSatis_Rapor1::sorgu(int kind, const Filtre& filtre)
+TFrm_HSatis_Rapor1::Statement TFrm_HSatis_Rapor1::statement(int kind, const Filter& filtre)
 {
-    Sorgu q;
+    Statement q;
     const bool fromProcedure = karZarar(kind);
     // Each date that is filled bounds its side, also when the other one is empty. The
     // date-only condition lets the engine walk the (TIPI, TARIH) index; the exact one
@@ -239,7 +239,7 @@ TFrm_HSatis_Rapor1::TFrm_HSatis_Rapor1(int kind, QWidget* parent) : QDialog(pare
 
     lc_maliyet = new ui::LookupCombo(this);
     lc_maliyet->setObjectName(QStringLiteral("lc_maliyet"));
-    lc_maliyet->setItems(maliyetYontemleri());
+    lc_maliyet->setItems(costMethods());
     lc_maliyet->setKey(1);
     lbl_maliyet = label(QStringLiteral("Maliyet Fiyat :"));
     grid->addWidget(lbl_maliyet, 3, 0);
@@ -264,7 +264,7 @@ TFrm_HSatis_Rapor1::TFrm_HSatis_Rapor1(int kind, QWidget* parent) : QDialog(pare
     buttons->addWidget(bt_tasarla);
     buttons->addWidget(bt_iptal);
 
-    auto* title = new QLabel(baslik(m_kind), this);
+    auto* title = new QLabel(reportTitle(m_kind), this);
     title->setObjectName(QStringLiteral("lbl_baslik"));
     QFont bold = title->font();
     bold.setBold(true);
@@ -288,7 +288,7 @@ TFrm_HSatis_Rapor1::TFrm_HSatis_Rapor1(int kind, QWidget* parent) : QDialog(pare
         TFrm_DataModule_Rapor::Criteria c;
         c.startDate = [this] { return ed_ftarih->dateTime().date(); };
         c.endDate = [this] { return ed_etarih->dateTime().date(); };
-        c.other = [this](const QString& name) { return degisken(name); };
+        c.other = [this](const QString& name) { return variable(name); };
         rp->markReportWindow(this, c);
     }
 }
@@ -299,9 +299,9 @@ TFrm_HSatis_Rapor1::~TFrm_HSatis_Rapor1()
         rp->unmarkReportWindow(this);
 }
 
-TFrm_HSatis_Rapor1::Filtre TFrm_HSatis_Rapor1::filtre() const
+TFrm_HSatis_Rapor1::Filter TFrm_HSatis_Rapor1::filter() const
 {
-    Filtre f;
+    Filter f;
     f.ftarih = ed_ftarih->dateTime();
     f.etarih = ed_etarih->dateTime();
     f.kullanici = lc_kullanici->key().toString();
@@ -309,12 +309,12 @@ TFrm_HSatis_Rapor1::Filtre TFrm_HSatis_Rapor1::filtre() const
     return f;
 }
 
-QVariant TFrm_HSatis_Rapor1::degisken(const QString& name) const
+QVariant TFrm_HSatis_Rapor1::variable(const QString& name) const
 {
     auto is = [&name](const char* n) { return name.compare(QLatin1String(n), Qt::CaseInsensitive) == 0; };
-    const Filtre f = filtre();
+    const Filter f = filter();
     if (is("Rapor_Adi"))
-        return baslik(m_kind);
+        return reportTitle(m_kind);
     if (is("Baslangic_Zamani"))
         return f.ftarih.isValid() ? ui::formatDateTime(f.ftarih) : QString();
     if (is("Bitis_Zamani"))
@@ -326,12 +326,12 @@ QVariant TFrm_HSatis_Rapor1::degisken(const QString& name) const
     return {};
 }
 
-bool TFrm_HSatis_Rapor1::raporHazirla()
+bool TFrm_HSatis_Rapor1::prepareReport()
 {
     // Typed text counts even when the focus never left the box.
     ed_ftarih->commitTyped();
     ed_etarih->commitTyped();
-    const Sorgu q = sorgu(m_kind, filtre());
+    const Statement q = statement(m_kind, filter());
     if (q.sql.isEmpty())
         return false;
     return ui::guarded(this, [&] {
@@ -347,16 +347,16 @@ bool TFrm_HSatis_Rapor1::raporHazirla()
 void TFrm_HSatis_Rapor1::bt_raporlaClick()
 {
     TFrm_DataModule_Rapor* rp = TFrm_DataModule_Rapor::instance();
-    if (!rp || !raporHazirla())
+    if (!rp || !prepareReport())
         return;
-    if (rp->preview(sablon(m_kind), {rp->company(), {QStringLiteral("R1"), Tbl_HSatis_Rapor}}, this))
+    if (rp->preview(templateName(m_kind), {rp->company(), {QStringLiteral("R1"), Tbl_HSatis_Rapor}}, this))
         accept();
 }
 
 void TFrm_HSatis_Rapor1::bt_tasarlaClick()
 {
     TFrm_DataModule_Rapor* rp = TFrm_DataModule_Rapor::instance();
-    if (!rp || !raporHazirla())
+    if (!rp || !prepareReport())
         return;
-    rp->design(sablon(m_kind), {rp->company(), {QStringLiteral("R1"), Tbl_HSatis_Rapor}}, this);
+    rp->design(templateName(m_kind), {rp->company(), {QStringLiteral("R1"), Tbl_HSatis_Rapor}}, this);
 }

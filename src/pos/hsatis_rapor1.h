@@ -29,35 +29,35 @@ public:
     };
 
     // The filter record. An empty date is no bound on its side.
-    struct Filtre {
+    struct Filter {
         QDateTime ftarih;
         QDateTime etarih;
         QString kullanici; // empty: every user
         int maliyet = 1;   // cost method 1..13 (kinds 4 to 6)
     };
-    struct Sorgu {
+    struct Statement {
         QString sql;
         QVariantMap params;
     };
     // The statement of a kind; every value is a parameter.
-    static Sorgu sorgu(int kind, const Filtre& filtre);
-    static QString sablon(int kind);       // "RpHS1.fr3" ..
-    static QString baslik(int kind);       // the menu item's text
-    static const QList<QPair<QVariant, QString>>& maliyetYontemleri();
+    static Statement statement(int kind, const Filter& filtre);
+    static QString templateName(int kind); // "RpHS1.fr3" ..
+    static QString reportTitle(int kind);  // the menu item's text
+    static const QList<QPair<QVariant, QString>>& costMethods();
 
     explicit TFrm_HSatis_Rapor1(int kind, QWidget* parent = nullptr);
     ~TFrm_HSatis_Rapor1() override;
 
     int kind() const { return m_kind; }
-    Filtre filtre() const;
+    Filter filter() const;
 
     void bt_raporlaClick();
     void bt_tasarlaClick();
 
 private:
     // Runs the query into Tbl_HSatis_Rapor; false after showing a database error.
-    bool raporHazirla();
-    QVariant degisken(const QString& name) const;
+    bool prepareReport();
+    QVariant variable(const QString& name) const;
 
     int m_kind;
     data::DataSet* Tbl_HSatis_Rapor;

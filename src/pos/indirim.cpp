@@ -1,13 +1,10 @@
 #include "indirim.h"
 
 #include "data/dataset.h"
-#include "data/dberror.h"
 #include "pos/keypreview.h"
-#include "pos/quicksale.h"
-#include "store/codes.h"
 #include "store/datamodule.h"
 #include "store/numberformat.h"
-#include "ui/messageservice.h"
+#include "ui/errorbox.h"
 #include "ui/numberedit.h"
 
 #include <QFormLayout>
@@ -17,12 +14,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-namespace {
-bool same(const QVariant& a, const QVariant& b)
-{
-    return a.isNull() == b.isNull() && (a.isNull() || qFuzzyCompare(1.0 + a.toDouble(), 1.0 + b.toDouble()));
-}
-} // namespace
+using Field = pos::QuickSale::DocumentField;
 
 TFrm_Indirim::TFrm_Indirim(pos::QuickSale* sale, QWidget* parent)
     : QDialog(parent)
@@ -33,17 +25,9 @@ TFrm_Indirim::TFrm_Indirim(pos::QuickSale* sale, QWidget* parent)
     m_twoDecimals = new store::NumberFormat(store::NumberFormat::Kind::Money, this);
     m_twoDecimals->setDecimals(2);
 
-    TFrm_DataModule* dm = sale->dataModule();
-    data::DataSet* h = dm->Tbl_Fatura;
-    data::DataSet* l = dm->Tbl_Fatura_Satir;
-    const bool hasLine = l->isOpen() && l->currentRow() >= 0;
-    if (hasLine) {
-        m_lineId = l->value(QStringLiteral("ID"));
-        m_lineRate = l->value(QStringLiteral("ISKONTO_ORANI"));
-    }
-    m_docRate = h->value(QStringLiteral("ALT_ISK_ORAN"));
-    m_docAmount = h->value(QStringLiteral("ALT_ISK_TUTAR"));
-    m_rounding = h->value(QStringLiteral("YUVARLA"));
+    data::DataSet* l = sale->dataModule()->Tbl_Fatura_Satir;
+    const bool hasLine = sale->hasCurrentLine();
+    m_found = sale->discounts();
 
     auto* barkod = new QLabel(hasLine ? l->value(QStringLiteral("BARKOD")).toString() : QString(), this);
     barkod->setObjectName(QStringLiteral("lb_barkod"));
@@ -64,11 +48,11 @@ TFrm_Indirim::TFrm_Indirim(pos::QuickSale* sale, QWidget* parent)
         e->setMinimumWidth(160);
         return e;
     };
-    ed_satir_isk = make("ed_satir_isk", m_lineRate);
+    ed_satir_isk = make("ed_satir_isk", m_found.lineRate);
     ed_satir_isk->setEnabled(hasLine);
-    ed_alt_isk_oran = make("ed_alt_isk_oran", m_docRate);
-    ed_alt_isk_tutar = make("ed_alt_isk_tutar", m_docAmount);
-    ed_yuvarla = make("ed_yuvarla", m_rounding);
+    ed_alt_isk_oran = make("ed_alt_isk_oran", m_found.rate);
+    ed_alt_isk_tutar = make("ed_alt_isk_tutar", m_found.amount);
+    ed_yuvarla = make("ed_yuvarla", m_found.rounding);
 
     auto* form = new QFormLayout;
     form->addRow(QStringLiteral("Satır İskonto Oranı % :"), ed_satir_isk);
@@ -96,12 +80,9 @@ TFrm_Indirim::TFrm_Indirim(pos::QuickSale* sale, QWidget* parent)
     connect(ok, &QPushButton::clicked, this, &TFrm_Indirim::bt_tamamClick);
     connect(cancel, &QPushButton::clicked, this, &TFrm_Indirim::bt_iptalClick);
     // Each value is written when it is left, so the totals behind the window follow at once.
-    connect(ed_satir_isk, &QLineEdit::editingFinished, this, [this] { run([this] { applyLineRate(); }); });
-    connect(ed_alt_isk_oran, &QLineEdit::editingFinished, this,
-            [this] { run([this] { applyHeader(QStringLiteral("ALT_ISK_ORAN"), ed_alt_isk_oran); }); });
-    connect(ed_alt_isk_tutar, &QLineEdit::editingFinished, this,
-            [this] { run([this] { applyHeader(QStringLiteral("ALT_ISK_TUTAR"), ed_alt_isk_tutar); }); });
-    connect(ed_yuvarla, &QLineEdit::editingFinished, this, [this] { run([this] { applyHeader(QStringLiteral("YUVARLA"), ed_yuvarla); }); });
+    connect(ed_satir_isk, &QLineEdit::editingFinished, this, [this] { ui::guarded(this, [this] { applyLineRate(); }); });
+    for (ui::NumberEdit* e : {ed_alt_isk_oran, ed_alt_isk_tutar, ed_yuvarla})
+        connect(e, &QLineEdit::editingFinished, this, [this, e] { ui::guarded(this, [this, e] { applyHeader(e); }); });
 
     pos::KeyPreview::install(this, [this](QKeyEvent* e) {
         if (e->modifiers() & (Qt::ControlModifier | Qt::AltModifier))
@@ -137,68 +118,34 @@ TFrm_Indirim::TFrm_Indirim(pos::QuickSale* sale, QWidget* parent)
 
 TFrm_Indirim::~TFrm_Indirim() = default;
 
-void TFrm_Indirim::run(const std::function<void()>& f)
+// A write the database refused may have changed part of the sale all the same: "İptal" then
+// puts back what the window found.
+void TFrm_Indirim::write(const std::function<bool()>& f)
 {
-    try {
-        f();
-    } catch (const data::DbError& e) {
-        TFrm_DataModule* dm = m_sale->dataModule();
-        for (data::DataSet* ds : {dm->Tbl_Fatura, dm->Tbl_Fatura_Satir})
-            if (ds->isEditing())
-                ds->cancel();
-        ui::MessageService::error(e.message(), this);
-    }
+    const bool before = m_changed;
+    m_changed = true;
+    m_changed = f() || before;
 }
 
 void TFrm_Indirim::applyLineRate()
 {
-    data::DataSet* l = m_sale->dataModule()->Tbl_Fatura_Satir;
-    if (m_lineId.isNull() || l->currentRow() < 0 || same(l->value(QStringLiteral("ISKONTO_ORANI")), ed_satir_isk->value()))
-        return;
-    l->setValue(QStringLiteral("ISKONTO_ORANI"), ed_satir_isk->value());
-    l->post();
-    m_changed = true;
-    recalculate();
+    if (!m_found.lineId.isNull())
+        write([this] { return m_sale->setLineDiscount(ed_satir_isk->value()); });
 }
 
-void TFrm_Indirim::applyHeader(const QString& field, ui::NumberEdit* edit)
+void TFrm_Indirim::applyHeader(ui::NumberEdit* edit)
 {
-    data::DataSet* h = m_sale->dataModule()->Tbl_Fatura;
-    if (same(h->value(field), edit->value()))
-        return;
-    h->setValue(field, edit->value());
-    m_changed = true;
-    // Rounding alone needs no recomputation while the sale has no lines.
-    if (field == QLatin1String("YUVARLA") && m_sale->lineCount() == 0) {
-        h->post();
-        return;
-    }
-    recalculate();
-}
-
-// Asks the database to recompute every line and the totals, then reads them back.
-void TFrm_Indirim::recalculate()
-{
-    TFrm_DataModule* dm = m_sale->dataModule();
-    data::DataSet* h = dm->Tbl_Fatura;
-    h->setValue(QStringLiteral("ISLEM"), codes::Islem::Hesapla);
-    h->post();
-    if (m_sale->lineCount() > 0)
-        dm->Tbl_Fatura_Satir->refresh();
-    h->setValue(QStringLiteral("ISLEM"), codes::Islem::Yok);
-    h->post();
-    m_sale->refreshHeader();
+    const Field field = edit == ed_alt_isk_oran ? Field::DiscountRate : edit == ed_alt_isk_tutar ? Field::DiscountAmount : Field::Rounding;
+    write([this, field, edit] { return m_sale->setDocumentValue(field, edit->value()); });
 }
 
 void TFrm_Indirim::bt_tamamClick()
 {
-    run([this] {
+    ui::guarded(this, [this] {
         applyLineRate();
-        applyHeader(QStringLiteral("ALT_ISK_ORAN"), ed_alt_isk_oran);
-        applyHeader(QStringLiteral("ALT_ISK_TUTAR"), ed_alt_isk_tutar);
-        applyHeader(QStringLiteral("YUVARLA"), ed_yuvarla);
-        m_sale->postPending();
-        m_sale->dataModule()->Tbl_Fatura_Satir->refresh();
+        for (ui::NumberEdit* e : {ed_alt_isk_oran, ed_alt_isk_tutar, ed_yuvarla})
+            applyHeader(e);
+        m_sale->settleDiscounts();
     });
     accept();
 }
@@ -206,25 +153,10 @@ void TFrm_Indirim::bt_tamamClick()
 void TFrm_Indirim::bt_iptalClick()
 {
     // Whatever was already written goes back to the values found.
-    run([this] {
-        TFrm_DataModule* dm = m_sale->dataModule();
-        data::DataSet* h = dm->Tbl_Fatura;
-        data::DataSet* l = dm->Tbl_Fatura_Satir;
-        for (data::DataSet* ds : {h, l})
-            if (ds->isEditing())
-                ds->cancel();
-        if (!m_changed)
-            return;
-        if (!m_lineId.isNull() && l->locate(QStringLiteral("ID"), m_lineId) && !same(l->value(QStringLiteral("ISKONTO_ORANI")), m_lineRate)) {
-            l->setValue(QStringLiteral("ISKONTO_ORANI"), m_lineRate);
-            l->post();
-        }
-        h->setValue(QStringLiteral("ALT_ISK_ORAN"), m_docRate);
-        h->setValue(QStringLiteral("ALT_ISK_TUTAR"), m_docAmount);
-        h->setValue(QStringLiteral("YUVARLA"), m_rounding);
-        recalculate();
-        if (!m_lineId.isNull())
-            l->locate(QStringLiteral("ID"), m_lineId);
+    ui::guarded(this, [this] {
+        m_sale->cancelPending();
+        if (m_changed)
+            m_sale->restoreDiscounts(m_found);
     });
     reject();
 }

@@ -1,10 +1,9 @@
 #pragma once
+#include "pos/quicksale.h"
+
 #include <QDialog>
 #include <QVariant>
 
-namespace pos {
-class QuickSale;
-}
 namespace store {
 class NumberFormat;
 }
@@ -26,13 +25,12 @@ public:
 
 private:
     void applyLineRate();
-    void applyHeader(const QString& field, ui::NumberEdit* edit);
-    void recalculate();
-    void run(const std::function<void()>& f);
+    void applyHeader(ui::NumberEdit* edit);
+    void write(const std::function<bool()>& f);
 
     pos::QuickSale* m_sale;
     store::NumberFormat* m_twoDecimals;
     ui::NumberEdit *ed_satir_isk, *ed_alt_isk_oran, *ed_alt_isk_tutar, *ed_yuvarla;
-    QVariant m_lineId, m_lineRate, m_docRate, m_docAmount, m_rounding;
+    pos::QuickSale::Discounts m_found;
     bool m_changed = false;
 };

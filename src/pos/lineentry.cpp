@@ -1,11 +1,9 @@
 #include "lineentry.h"
 
 #include "data/dataset.h"
-#include "data/dberror.h"
 #include "pos/keypreview.h"
-#include "pos/quicksale.h"
 #include "store/datamodule.h"
-#include "ui/messageservice.h"
+#include "ui/errorbox.h"
 #include "ui/numberedit.h"
 
 #include <QHBoxLayout>
@@ -16,7 +14,7 @@
 
 namespace pos {
 
-LineEntryDialog::LineEntryDialog(QuickSale* sale, const QString& field, store::NumberFormat* format, const QString& title,
+LineEntryDialog::LineEntryDialog(QuickSale* sale, QuickSale::LineField field, store::NumberFormat* format, const QString& title,
                                  const QString& caption, QWidget* parent)
     : QDialog(parent)
     , m_sale(sale)
@@ -24,7 +22,7 @@ LineEntryDialog::LineEntryDialog(QuickSale* sale, const QString& field, store::N
 {
     setWindowTitle(title);
     data::DataSet* l = sale->dataModule()->Tbl_Fatura_Satir;
-    m_remembered = l->value(field);
+    m_remembered = sale->lineValue(field);
 
     auto* barkod = new QLabel(l->value(QStringLiteral("BARKOD")).toString(), this);
     barkod->setObjectName(QStringLiteral("lb_barkod"));
@@ -89,35 +87,17 @@ LineEntryDialog::LineEntryDialog(QuickSale* sale, const QString& field, store::N
 
 void LineEntryDialog::bt_tamamClick()
 {
-    data::DataSet* l = m_sale->dataModule()->Tbl_Fatura_Satir;
-    try {
-        l->setValue(m_field, m_edit->number());
-        l->post();
-        m_sale->refreshHeader();
-    } catch (const data::DbError& e) {
-        if (l->isEditing())
-            l->cancel();
-        ui::MessageService::error(e.message(), this);
-        return;
-    }
-    accept();
+    if (ui::guarded(this, [this] { m_sale->setLineValue(m_field, m_edit->number()); }))
+        accept();
 }
 
 void LineEntryDialog::bt_iptalClick()
 {
-    data::DataSet* l = m_sale->dataModule()->Tbl_Fatura_Satir;
-    try {
-        if (l->isEditing())
-            l->cancel();
-        if (l->currentRow() >= 0 && l->value(m_field) != m_remembered) {
-            l->setValue(m_field, m_remembered);
-            l->post();
-            m_sale->refreshHeader();
-        }
+    ui::guarded(this, [this] {
+        if (m_sale->hasCurrentLine() && m_sale->lineValue(m_field) != m_remembered)
+            m_sale->setLineValue(m_field, m_remembered);
         cancelled();
-    } catch (const data::DbError& e) {
-        ui::MessageService::error(e.message(), this);
-    }
+    });
     reject();
 }
 

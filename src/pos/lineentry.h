@@ -1,4 +1,6 @@
 #pragma once
+#include "pos/quicksale.h"
+
 #include <QDialog>
 #include <QVariant>
 
@@ -14,10 +16,8 @@ class NumberEdit;
 
 namespace pos {
 
-class QuickSale;
-
-// The focused line's barcode and name above one number box bound to a column of the line:
-// "Tamam" writes it and re-reads the totals, "İptal" leaves the line as it was found.
+// The focused line's barcode and name above one number box for one value of the line:
+// "Tamam" has the sale write it, "İptal" leaves the line as it was found.
 class LineEntryDialog : public QDialog {
     Q_OBJECT
 public:
@@ -26,12 +26,12 @@ public:
     ui::NumberEdit* editor() const { return m_edit; }
 
 protected:
-    LineEntryDialog(QuickSale* sale, const QString& field, store::NumberFormat* format, const QString& title,
+    LineEntryDialog(QuickSale* sale, QuickSale::LineField field, store::NumberFormat* format, const QString& title,
                     const QString& caption, QWidget* parent);
     // Runs when the dialog is cancelled, after the line got its old value back.
     virtual void cancelled() {}
     QuickSale* m_sale;
-    QString m_field;
+    QuickSale::LineField m_field;
     QVariant m_remembered;
 
 private:

@@ -4,7 +4,7 @@
 #include "store/numberformat.h"
 
 TFrm_MiktarGiris::TFrm_MiktarGiris(pos::QuickSale* sale, Mod mod, QWidget* parent)
-    : pos::LineEntryDialog(sale, QStringLiteral("MIKTAR"), store::NumberFormat::quantity(), QStringLiteral("Miktar Giriş"),
+    : pos::LineEntryDialog(sale, pos::QuickSale::LineField::Quantity, store::NumberFormat::quantity(), QStringLiteral("Miktar Giriş"),
                            QStringLiteral("YENİ MİKTAR GİRİŞ :"), parent)
     , m_mod(mod)
 {

@@ -1,7 +1,6 @@
 #include "nakit_satis.h"
 
 #include "data/dataset.h"
-#include "data/dberror.h"
 #include "store/codes.h"
 #include "store/datamodule.h"
 #include "store/numberformat.h"
@@ -162,19 +161,8 @@ void TFrm_Nakit_Satis::recomputeChange()
 
 void TFrm_Nakit_Satis::showRates()
 {
-    data::DataSet* kur = m_sale->dataModule()->Tbl_Kur;
-    double usd = 0, euro = 0;
-    try {
-        if (kur->isOpen())
-            kur->refresh();
-        else
-            kur->open();
-        kur->first();
-        usd = kur->value(QStringLiteral("USD")).toDouble();
-        euro = kur->value(QStringLiteral("EURO")).toDouble();
-    } catch (const data::DbError&) {
-        // No rates: the foreign totals stay hidden.
-    }
+    const pos::QuickSale::Rates rates = m_sale->exchangeRates();
+    const double usd = rates.usd, euro = rates.euro;
     const double t = total();
     lb_usd->setVisible(usd != 0);
     ed_usd->setVisible(usd != 0);

@@ -2,7 +2,6 @@
 
 #include "data/dataset.h"
 #include "data/datasetmodel.h"
-#include "data/dberror.h"
 #include "fatura_baslik.h"
 #include "master/cari_kart.h"
 #include "pos/keypreview.h"
@@ -11,6 +10,7 @@
 #include "store/codes.h"
 #include "store/datamodule.h"
 #include "store/numberformat.h"
+#include "ui/errorbox.h"
 #include "ui/fonts.h"
 #include "ui/lookupcombo.h"
 #include "ui/messageservice.h"
@@ -89,16 +89,6 @@ PaymentWindow::PaymentWindow(QuickSale* sale, const QString& title, QWidget* par
 
 QString PaymentWindow::printSettingsFile() { return runtimeDir() + QStringLiteral("/Ayarlar/FYazdir.ini"); }
 
-template <class F>
-void PaymentWindow::guarded(F&& f)
-{
-    try {
-        f();
-    } catch (const data::DbError& e) {
-        ui::MessageService::error(e.message(), this);
-    }
-}
-
 QLineEdit* PaymentWindow::makeTotalBox(const char* name)
 {
     auto* e = new QLineEdit(this);
@@ -149,7 +139,7 @@ ui::LookupCombo* PaymentWindow::makeCariCombo(const char* name)
     c->setObjectName(QString::fromLatin1(name));
     c->setLookupModel(m_cariModel, QStringLiteral("ID"), QStringLiteral("UNVANI"));
     c->setClearable(true);
-    c->setKey(dm->Tbl_Fatura->value(QStringLiteral("CARI_ID")));
+    c->setKey(m_sale->account());
     c->setMinimumWidth(260);
     connect(c, &ui::LookupCombo::keyChanged, this, &PaymentWindow::accountChanged);
     return c;
@@ -159,19 +149,19 @@ double PaymentWindow::total() const { return m_sale->dataModule()->Tbl_Fatura->v
 
 void PaymentWindow::accountChanged(const QVariant& cariId)
 {
-    if (cariId == m_sale->dataModule()->Tbl_Fatura->value(QStringLiteral("CARI_ID")))
+    if (cariId == m_sale->account())
         return;
-    guarded([&] { m_sale->setAccount(cariId); });
+    ui::guarded(this, [&] { m_sale->setAccount(cariId); });
 }
 
 void PaymentWindow::cariBilgiClick()
 {
-    const QVariant cari = m_sale->dataModule()->Tbl_Fatura->value(QStringLiteral("CARI_ID"));
+    const QVariant cari = m_sale->account();
     if (cari.isNull()) {
         ui::MessageService::info(QStringLiteral("Kayıt bulunumadı !"), this);
         return;
     }
-    guarded([&] {
+    ui::guarded(this, [&] {
         TFrm_Cari_Kart::open(master::CardMode::Edit, cari, this);
         m_sale->dataModule()->Tbl_Cari_Lkp->refresh();
     });
@@ -179,7 +169,7 @@ void PaymentWindow::cariBilgiClick()
 
 void PaymentWindow::cariEkleClick()
 {
-    guarded([this] {
+    ui::guarded(this, [this] {
         TFrm_Cari_Kart::open(master::CardMode::New, {}, this);
         m_sale->dataModule()->Tbl_Cari_Lkp->refresh();
     });
@@ -213,35 +203,28 @@ void PaymentWindow::bt_tamamClick()
     if (m_paid)
         return;
     QList<PaymentPart> parts;
-    try {
-        m_sale->postPending();
-    } catch (const data::DbError& e) {
-        ui::MessageService::error(e.message(), this);
+    if (!ui::guarded(this, [this] { m_sale->postPending(); }))
         return;
-    }
     if (!collect(parts))
         return;
-    try {
-        m_fisNo = m_sale->pay(parts);
-    } catch (const data::DbError& e) {
-        ui::MessageService::warning(QStringLiteral("Ödeme kaydedilemedi, satış açık kaldı.\n") + e.message(), this);
+    if (!ui::guarded(this, QStringLiteral("Ödeme kaydedilemedi, satış açık kaldı."), [&] { m_fisNo = m_sale->pay(parts); }))
         return;
-    }
     m_paid = true;
     // The sale is committed: a printer that fails now costs the paper, not the sale.
     if (cb_yazdir->isChecked()) {
         SaleReport report(m_sale);
         report.setVariables(receiptVariables());
-        if (!report.print(SaleReport::Template::Receipt, this))
+        bool printed = false;
+        if (ui::guarded(this, [&] { printed = report.print(SaleReport::Template::Receipt, this); }) && !printed)
             ui::MessageService::warning(QStringLiteral("Satış kaydedildi, fakat fiş yazdırılamadı. Fiş, fatura listesinden yeniden yazdırılabilir."), this);
     }
-    guarded([this] { m_sale->start(codes::Tipi::HizliSatis, false); });
+    ui::guarded(this, [this] { m_sale->start(codes::Tipi::HizliSatis, false); });
     accept();
 }
 
 void PaymentWindow::bt_fisClick()
 {
-    guarded([this] {
+    ui::guarded(this, [this] {
         SaleReport report(m_sale);
         report.setVariables(receiptVariables());
         report.preview(SaleReport::Template::Receipt, this);
@@ -256,14 +239,14 @@ void PaymentWindow::bt_faturaClick()
 
 void PaymentWindow::bt_tasarla_faturaClick()
 {
-    guarded([this] {
+    ui::guarded(this, [this] {
         SaleReport(m_sale).design(SaleReport::Template::Invoice, this);
     });
 }
 
 void PaymentWindow::bt_tasarla_fisClick()
 {
-    guarded([this] {
+    ui::guarded(this, [this] {
         SaleReport report(m_sale);
         report.setVariables(receiptVariables());
         report.design(SaleReport::Template::Receipt, this);

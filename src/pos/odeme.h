@@ -56,9 +56,6 @@ protected:
     QuickSale* m_sale;
 
 private:
-    template <class F>
-    void guarded(F&& f);
-
     QVBoxLayout* m_content;
     QCheckBox* cb_yazdir;
     data::DataSetModel* m_kasaModel = nullptr;

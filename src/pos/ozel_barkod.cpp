@@ -2,12 +2,12 @@
 
 #include "data/dataset.h"
 #include "data/datasetmodel.h"
-#include "data/dberror.h"
 #include "ozelbarkod_kart.h"
 #include "store/codes.h"
 #include "store/datamodule.h"
 #include "ui/datagrid.h"
 #include "ui/enterastab.h"
+#include "ui/errorbox.h"
 #include "ui/lookup.h"
 #include "ui/messageservice.h"
 
@@ -69,12 +69,10 @@ void TFrm_Ozel_Barkod::showEvent(QShowEvent* e)
 {
     QWidget::showEvent(e);
     data::DataSet* ds = TFrm_DataModule::instance()->Tbl_Ozel_Barkod;
-    try {
+    ui::guarded(this, [ds] {
         if (!ds->isOpen())
             ds->open();
-    } catch (const data::DbError& ex) {
-        ui::MessageService::error(ex.message(), this);
-    }
+    });
 }
 
 void TFrm_Ozel_Barkod::keyPressEvent(QKeyEvent* e)
@@ -95,15 +93,13 @@ void TFrm_Ozel_Barkod::openCard()
 void TFrm_Ozel_Barkod::bt_ekleClick()
 {
     data::DataSet* ds = TFrm_DataModule::instance()->Tbl_Ozel_Barkod;
-    try {
+    const bool ok = ui::guarded(this, [ds] {
         if (!ds->isOpen())
             ds->open();
         ds->append();
-    } catch (const data::DbError& e) {
-        ui::MessageService::error(e.message(), this);
-        return;
-    }
-    openCard();
+    });
+    if (ok)
+        openCard();
 }
 
 void TFrm_Ozel_Barkod::bt_duzenleClick()
@@ -125,11 +121,9 @@ void TFrm_Ozel_Barkod::bt_silClick()
     }
     if (!ui::MessageService::confirmDelete(QStringLiteral("Seçili kaydı silmek istiyor musunuz ?"), this))
         return;
-    try {
+    ui::guarded(this, [&] {
         ds->remove();
         dm->Tr_Edit1->commit();
         ds->refresh();
-    } catch (const data::DbError& e) {
-        ui::MessageService::error(e.message(), this);
-    }
+    });
 }

@@ -1,12 +1,12 @@
 #include "ozelbarkod_kart.h"
 
 #include "data/dataset.h"
-#include "data/dberror.h"
 #include "data/query.h"
 #include "pos/specialbarcode.h"
 #include "store/codes.h"
 #include "store/datamodule.h"
 #include "ui/enterastab.h"
+#include "ui/errorbox.h"
 #include "ui/messageservice.h"
 
 #include <QComboBox>
@@ -95,7 +95,8 @@ void TFrm_OzelBarkod_Kart::bt_kaydetClick()
         ed_ondalik_uzunluk->setFocus();
         return;
     }
-    try {
+    bool saved = false;
+    ui::guarded(this, [&] {
         ds->setValue(QStringLiteral("ISARET_KODU"), cb_isaret_kodu->currentData());
         ds->setValue(QStringLiteral("FIYAT_MIKTAR"), cb_fiyat_miktar->currentData());
         ds->setValue(QStringLiteral("PLU_UZUNLUK"), layout.pluUzunluk);
@@ -120,25 +121,22 @@ void TFrm_OzelBarkod_Kart::bt_kaydetClick()
         }
         dm->Tr_Edit1->commit();
         ds->refresh();
-    } catch (const data::DbError& e) {
-        ui::MessageService::error(e.message(), this);
-        return;
-    }
-    accept();
+        saved = true;
+    });
+    if (saved)
+        accept();
 }
 
 void TFrm_OzelBarkod_Kart::bt_iptalClick()
 {
     TFrm_DataModule* dm = TFrm_DataModule::instance();
     data::DataSet* ds = dm->Tbl_Ozel_Barkod;
-    try {
+    ui::guarded(this, [&] {
         if (ds->isEditing())
             ds->cancel();
         dm->Tr_Edit1->rollback();
         ds->refresh();
-    } catch (const data::DbError& e) {
-        ui::MessageService::error(e.message(), this);
-    }
+    });
     QDialog::reject();
 }
 

@@ -1,7 +1,6 @@
 #include "parcali_odeme.h"
 
 #include "data/dataset.h"
-#include "store/codes.h"
 #include "store/datamodule.h"
 #include "store/numberformat.h"
 #include "ui/enterastab.h"
@@ -14,12 +13,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-
-#include <cmath>
-
-namespace {
-qint64 units(double v) { return qint64(std::llround(v * 10000.0)); }
-} // namespace
 
 TFrm_Parcali_Odeme::TFrm_Parcali_Odeme(pos::QuickSale* sale, QWidget* parent)
     : pos::PaymentWindow(sale, QStringLiteral("Parçalı Ödeme"), parent)
@@ -111,57 +104,44 @@ TFrm_Parcali_Odeme::TFrm_Parcali_Odeme(pos::QuickSale* sale, QWidget* parent)
     ed_pos1_tutar->setFocus();
 }
 
-qint64 TFrm_Parcali_Odeme::kalanUnits() const
+pos::SplitRequest TFrm_Parcali_Odeme::request() const
 {
-    qint64 k = units(total());
-    if (!cb_pos1->key().isNull())
-        k -= units(ed_pos1_tutar->number());
-    if (!cb_pos2->key().isNull())
-        k -= units(ed_pos2_tutar->number());
-    if (!cb_kasa->key().isNull())
-        k -= units(ed_kasa_tutar->number());
-    return k;
+    pos::SplitRequest r;
+    r.total = total();
+    r.pos1 = {cb_pos1->key(), ed_pos1_tutar->number()};
+    r.pos2 = {cb_pos2->key(), ed_pos2_tutar->number()};
+    r.cash = {cb_kasa->key(), ed_kasa_tutar->number()};
+    r.hasAccount = !m_sale->account().isNull();
+    return r;
 }
+
+qint64 TFrm_Parcali_Odeme::remainderUnits() const { return pos::splitRemainderUnits(request()); }
 
 void TFrm_Parcali_Odeme::recompute()
 {
     ed_toplam->setText(store::NumberFormat::formatPattern(total(), u",0.00 ;-,0.00 "));
-    ed_kalan->setText(store::NumberFormat::formatPattern(kalan(), u",0.00 ;-,0.00 "));
+    ed_kalan->setText(store::NumberFormat::formatPattern(remainder(), u",0.00 ;-,0.00 "));
 }
 
 bool TFrm_Parcali_Odeme::collect(QList<pos::PaymentPart>& parts)
 {
-    for (ui::MoneyEdit* e : {ed_pos1_tutar, ed_pos2_tutar, ed_kasa_tutar})
-        if (e->number() < 0) {
-            ui::MessageService::warning(QStringLiteral("Ödeme tutarları sıfırdan küçük olamaz !"), this);
-            e->setFocus();
-            return false;
+    const pos::SplitResult r = pos::splitPayment(request());
+    if (!r.accepted()) {
+        ui::MessageService::warning(r.refusal, this);
+        QWidget* focus = nullptr;
+        switch (r.focus) {
+        case pos::SplitResult::Pos1Amount: focus = ed_pos1_tutar; break;
+        case pos::SplitResult::Pos2Amount: focus = ed_pos2_tutar; break;
+        case pos::SplitResult::CashAmount: focus = ed_kasa_tutar; break;
+        case pos::SplitResult::Pos1Box: focus = cb_pos1; break;
+        case pos::SplitResult::Account: focus = cb_cari; break;
+        case pos::SplitResult::None: break;
         }
-    const qint64 k = kalanUnits();
-    const bool hasAccount = !m_sale->dataModule()->Tbl_Fatura->value(QStringLiteral("CARI_ID")).isNull();
-    if (k > 0 && !hasAccount) {
-        ui::MessageService::warning(QStringLiteral("Veresiye için cari hesap seçiniz !"), this);
-        cb_cari->setFocus();
+        if (focus)
+            focus->setFocus();
         return false;
     }
-    if (k < 0) {
-        ui::MessageService::warning(QStringLiteral("Fazla ödeme tutarları kontrol ediniz !"), this);
-        ed_pos1_tutar->setFocus();
-        return false;
-    }
-    if (k == units(total())) {
-        ui::MessageService::warning(QStringLiteral("Ödeme şekli seçiniz !"), this);
-        cb_pos1->setFocus();
-        return false;
-    }
-    if (!cb_kasa->key().isNull() && ed_kasa_tutar->number() > 0)
-        parts.append(pos::PaymentPart{codes::OdemeTipi::Nakit, cb_kasa->key(), ed_kasa_tutar->number()});
-    if (!cb_pos1->key().isNull() && ed_pos1_tutar->number() > 0)
-        parts.append(pos::PaymentPart{codes::OdemeTipi::KrediKarti, cb_pos1->key(), ed_pos1_tutar->number()});
-    if (!cb_pos2->key().isNull() && ed_pos2_tutar->number() > 0)
-        parts.append(pos::PaymentPart{codes::OdemeTipi::KrediKarti, cb_pos2->key(), ed_pos2_tutar->number()});
-    if (hasAccount && k > 0)
-        parts.append(pos::PaymentPart{codes::OdemeTipi::Veresiye, QVariant(), kalan()});
+    parts.append(r.parts);
     return true;
 }
 

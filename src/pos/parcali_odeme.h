@@ -1,5 +1,6 @@
 #pragma once
 #include "pos/odeme.h"
+#include "pos/splitpayment.h"
 
 namespace ui {
 class MoneyEdit;
@@ -12,8 +13,8 @@ class TFrm_Parcali_Odeme : public pos::PaymentWindow {
 public:
     explicit TFrm_Parcali_Odeme(pos::QuickSale* sale, QWidget* parent = nullptr);
     // KALAN in ten-thousandths of the currency, computed exactly.
-    qint64 kalanUnits() const;
-    double kalan() const { return double(kalanUnits()) / 10000.0; }
+    qint64 remainderUnits() const;
+    double remainder() const { return double(remainderUnits()) / 10000.0; }
 
 protected:
     bool collect(QList<pos::PaymentPart>& parts) override;
@@ -21,6 +22,7 @@ protected:
 
 private:
     void recompute();
+    pos::SplitRequest request() const;
 
     ui::LookupCombo *cb_pos1, *cb_pos2, *cb_kasa, *cb_cari;
     ui::MoneyEdit *ed_pos1_tutar, *ed_pos2_tutar, *ed_kasa_tutar;

@@ -31,6 +31,24 @@ bool digitsOnly(QStringView s)
 
 QTime toTheSecond(const QTime& t) { return QTime(t.hour(), t.minute(), t.second()); }
 
+// Equal as the discount boxes see them: both empty, or the same number.
+bool same(const QVariant& a, const QVariant& b)
+{
+    return a.isNull() == b.isNull() && (a.isNull() || qFuzzyCompare(1.0 + a.toDouble(), 1.0 + b.toDouble()));
+}
+
+QString lineColumn(QuickSale::LineField f) { return f == QuickSale::LineField::Quantity ? QStringLiteral("MIKTAR") : QStringLiteral("FIYAT"); }
+
+QString headerColumn(QuickSale::DocumentField f)
+{
+    switch (f) {
+    case QuickSale::DocumentField::DiscountRate: return QStringLiteral("ALT_ISK_ORAN");
+    case QuickSale::DocumentField::DiscountAmount: return QStringLiteral("ALT_ISK_TUTAR");
+    case QuickSale::DocumentField::Rounding: break;
+    }
+    return QStringLiteral("YUVARLA");
+}
+
 const char* kProductColumns = "select id, barkod, stok_adi, hizli_satis_fiyat, fiyat_1, fiyat_2, fiyat_3, satis_fiyat "
                               "from stok where ";
 
@@ -342,6 +360,187 @@ void QuickSale::postPending()
         m_dm->Tbl_Fatura_Satir->post();
 }
 
+void QuickSale::cancelPending()
+{
+    for (data::DataSet* ds : {m_dm->Tbl_Fatura, m_dm->Tbl_Fatura_Satir})
+        if (ds->isEditing())
+            ds->cancel();
+}
+
+template <class F>
+void QuickSale::writing(F&& write)
+{
+    try {
+        write();
+    } catch (...) {
+        cancelPending();
+        throw;
+    }
+}
+
+QVariant QuickSale::account() const { return m_dm->Tbl_Fatura->value(QStringLiteral("CARI_ID")); }
+
+bool QuickSale::hasCurrentLine() const { return m_dm->Tbl_Fatura_Satir->isOpen() && m_dm->Tbl_Fatura_Satir->currentRow() >= 0; }
+
+QVariant QuickSale::lineValue(LineField field) const
+{
+    return hasCurrentLine() ? m_dm->Tbl_Fatura_Satir->value(lineColumn(field)) : QVariant();
+}
+
+void QuickSale::setLineValue(LineField field, const QVariant& value)
+{
+    data::DataSet* l = m_dm->Tbl_Fatura_Satir;
+    if (!hasCurrentLine())
+        return;
+    l->setValue(lineColumn(field), value);
+    try {
+        l->post();
+    } catch (...) {
+        l->cancel(); // the header keeps whatever else is pending on it
+        throw;
+    }
+    refreshHeader();
+}
+
+// Asks the database to recompute every line and the totals, then reads them back.
+void QuickSale::recalculate()
+{
+    data::DataSet* h = m_dm->Tbl_Fatura;
+    h->setValue(QStringLiteral("ISLEM"), codes::Islem::Hesapla);
+    h->post();
+    if (lineCount() > 0)
+        m_dm->Tbl_Fatura_Satir->refresh();
+    h->setValue(QStringLiteral("ISLEM"), codes::Islem::Yok);
+    h->post();
+    refreshHeader();
+}
+
+bool QuickSale::setLineDiscount(const QVariant& rate)
+{
+    data::DataSet* l = m_dm->Tbl_Fatura_Satir;
+    if (!hasCurrentLine() || same(l->value(QStringLiteral("ISKONTO_ORANI")), rate))
+        return false;
+    writing([&] {
+        l->setValue(QStringLiteral("ISKONTO_ORANI"), rate);
+        l->post();
+        recalculate();
+    });
+    return true;
+}
+
+QVariant QuickSale::documentValue(DocumentField field) const { return m_dm->Tbl_Fatura->value(headerColumn(field)); }
+
+bool QuickSale::setDocumentValue(DocumentField field, const QVariant& value)
+{
+    data::DataSet* h = m_dm->Tbl_Fatura;
+    if (same(documentValue(field), value))
+        return false;
+    writing([&] {
+        h->setValue(headerColumn(field), value);
+        // Rounding alone needs no recomputation while the sale has no lines.
+        if (field == DocumentField::Rounding && lineCount() == 0)
+            h->post();
+        else
+            recalculate();
+    });
+    return true;
+}
+
+QuickSale::Discounts QuickSale::discounts() const
+{
+    Discounts d;
+    if (hasCurrentLine()) {
+        d.lineId = m_dm->Tbl_Fatura_Satir->value(QStringLiteral("ID"));
+        d.lineRate = m_dm->Tbl_Fatura_Satir->value(QStringLiteral("ISKONTO_ORANI"));
+    }
+    d.rate = documentValue(DocumentField::DiscountRate);
+    d.amount = documentValue(DocumentField::DiscountAmount);
+    d.rounding = documentValue(DocumentField::Rounding);
+    return d;
+}
+
+void QuickSale::restoreDiscounts(const Discounts& found)
+{
+    data::DataSet* h = m_dm->Tbl_Fatura;
+    data::DataSet* l = m_dm->Tbl_Fatura_Satir;
+    cancelPending();
+    writing([&] {
+        if (!found.lineId.isNull() && l->locate(QStringLiteral("ID"), found.lineId)
+            && !same(l->value(QStringLiteral("ISKONTO_ORANI")), found.lineRate)) {
+            l->setValue(QStringLiteral("ISKONTO_ORANI"), found.lineRate);
+            l->post();
+        }
+        h->setValue(headerColumn(DocumentField::DiscountRate), found.rate);
+        h->setValue(headerColumn(DocumentField::DiscountAmount), found.amount);
+        h->setValue(headerColumn(DocumentField::Rounding), found.rounding);
+        recalculate();
+    });
+    if (!found.lineId.isNull())
+        l->locate(QStringLiteral("ID"), found.lineId);
+}
+
+void QuickSale::settleDiscounts()
+{
+    writing([this] { postPending(); });
+    m_dm->Tbl_Fatura_Satir->refresh();
+}
+
+void QuickSale::setInvoiceDetails(const QVariantMap& fields)
+{
+    data::DataSet* h = m_dm->Tbl_Fatura;
+    for (auto it = fields.cbegin(); it != fields.cend(); ++it)
+        h->setValue(it.key(), it.value());
+    postPending();
+}
+
+QString QuickSale::giveInvoiceNumber()
+{
+    const QString number = m_dm->Fis_No(int(fisno::Sayac::Fatura));
+    m_dm->Tbl_Fatura->setValue(QStringLiteral("EVRAK_NO"), number);
+    postPending();
+    if (!number.isEmpty())
+        m_dm->writeBackFisNo(int(fisno::Sayac::Fatura));
+    return number;
+}
+
+bool QuickSale::invoiceNumberTaken() const
+{
+    const data::DataSet* h = m_dm->Tbl_Fatura;
+    if (h->value(QStringLiteral("EVRAK_NO")).toString().isEmpty())
+        return false;
+    return !data::Query::scalar(m_dm->IBDatabase, m_dm->Tr_Edit,
+                                QStringLiteral("select first 1 evrak_no from Fatura where Giris_Cikis=2 and evrak_no=:p1 and id<>:ID"),
+                                {{QStringLiteral("p1"), h->value(QStringLiteral("EVRAK_NO"))}, {QStringLiteral("ID"), h->value(QStringLiteral("ID"))}})
+                .isNull();
+}
+
+bool QuickSale::invoicePrinted() const { return m_dm->Tbl_Fatura->value(QStringLiteral("YAZDIRILDI")).toString() != codes::False; }
+
+void QuickSale::markInvoicePrinted()
+{
+    m_dm->Tbl_Fatura->setValue(QStringLiteral("YAZDIRILDI"), QString(codes::True));
+    m_dm->Tbl_Fatura->post();
+}
+
+QuickSale::Rates QuickSale::exchangeRates()
+{
+    data::DataSet* kur = m_dm->Tbl_Kur;
+    Rates r;
+    try {
+        if (kur->isOpen())
+            kur->refresh();
+        else
+            kur->open();
+        kur->first();
+        r.usd = kur->value(QStringLiteral("USD")).toDouble();
+        r.euro = kur->value(QStringLiteral("EURO")).toDouble();
+    } catch (const data::DbError&) {
+        // No rates: the foreign totals stay hidden.
+        return {};
+    }
+    return r;
+}
+
 void QuickSale::setAccount(const QVariant& cariId)
 {
     data::DataSet* h = m_dm->Tbl_Fatura;
@@ -466,6 +665,21 @@ void QuickSale::hold()
     m_claimed.clear();
     l->refresh();
     refreshHeader();
+}
+
+bool QuickSale::dropHeld(const QVariant& bekletId)
+{
+    try {
+        const int deleted = data::Query::execute(m_dm->IBDatabase, m_dm->Tr_Edit1, QStringLiteral("delete from beklet where id = :ID"),
+                                                 {{QStringLiteral("ID"), bekletId}});
+        m_dm->Tr_Edit1->commit();
+        return deleted > 0;
+    } catch (const data::DbError& e) {
+        // Another till is resuming it at this moment.
+        if (e.isLockConflict())
+            return false;
+        throw;
+    }
 }
 
 bool QuickSale::isClaimed(const QVariant& bekletId) const

@@ -108,6 +108,8 @@ public:
     // Claims the held sale inside the open sale's transaction (so it is gone exactly when
     // this sale is paid) and copies its lines in. Taken: another till has it.
     Resume resume(const QVariant& bekletId);
+    // Deletes a held sale by hand, committed at once. False when another till has taken it.
+    bool dropHeld(const QVariant& bekletId);
     // Held sales claimed by this open sale; a held sale deleted by hand must not be one.
     bool isClaimed(const QVariant& bekletId) const;
 
@@ -120,6 +122,50 @@ public:
 
     // Posts pending edits of the header and the focused line.
     void postPending();
+    // Drops them: what a refused write leaves behind.
+    void cancelPending();
+
+    // The sale's account (NULL for none).
+    QVariant account() const;
+
+    // The focused line's quantity or unit price. A refused write leaves the line as it was;
+    // either way the totals are re-read.
+    enum class LineField { Quantity, Price };
+    bool hasCurrentLine() const;
+    QVariant lineValue(LineField field) const;
+    void setLineValue(LineField field, const QVariant& value);
+
+    // Discounts and rounding. Each write makes the database recompute every line and the
+    // totals; a value equal to the stored one writes nothing. True when something was written.
+    enum class DocumentField { DiscountRate, DiscountAmount, Rounding };
+    bool setLineDiscount(const QVariant& rate);
+    bool setDocumentValue(DocumentField field, const QVariant& value);
+    QVariant documentValue(DocumentField field) const;
+    // Puts back what a discount window found: the line `lineId` (if any) gets `lineRate`, the
+    // header the three values, then everything is recomputed.
+    struct Discounts {
+        QVariant lineId, lineRate, rate, amount, rounding;
+    };
+    Discounts discounts() const;
+    void restoreDiscounts(const Discounts& found);
+    // Posts what is pending and re-reads the lines, as the grid shows them after a discount.
+    void settleDiscounts();
+
+    // The invoice details of the header, by column (UNVANI, ADRES, ..., TARIH, EVRAK_NO), written.
+    void setInvoiceDetails(const QVariantMap& fields);
+    // Gives the sale the next invoice number and moves the invoice counter to it. Empty when
+    // the counter gives none.
+    QString giveInvoiceNumber();
+    // Another outgoing invoice already carries this sale's number.
+    bool invoiceNumberTaken() const;
+    bool invoicePrinted() const;
+    void markInvoicePrinted();
+
+    // The day's exchange rates; zero when there are none or they cannot be read.
+    struct Rates {
+        double usd = 0, euro = 0;
+    };
+    Rates exchangeRates();
 
 private:
     struct Product {
@@ -132,6 +178,10 @@ private:
     int lineOf(const QVariant& stokId) const;
     double priceOf(const Product& p, int priceChoice) const;
     void resync();
+    void recalculate();
+    // Runs a write; a refusal drops the pending edits before it goes on.
+    template <class F>
+    void writing(F&& write);
 
     TFrm_DataModule* m_dm;
     QString m_user;

@@ -2,12 +2,14 @@
 
 #include "report/barcode.h"
 #include "report/previewdialog.h"
+#include "ui/filedialogs.h"
+#include "ui/messageservice.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QDir>
 #include <QDoubleSpinBox>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QFontComboBox>
 #include <QFormLayout>
@@ -16,7 +18,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
-#include <QMessageBox>
 #include <QMimeData>
 #include <QPainter>
 #include <QPlainTextEdit>
@@ -109,8 +110,8 @@ Designer::Designer(QWidget* parent) : QDialog(parent)
     undo_ = new QUndoStack(this);
     tpl_ = Template::blank();
     askSave_ = [this](const QString& text) {
-        return QMessageBox::question(this, QStringLiteral("Onay"), text,
-                                     QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel);
+        return ui::MessageService::show(QStringLiteral("Onay"), text, ui::MessageIcon::Information,
+                                        ui::MessageButton::Yes | ui::MessageButton::No | ui::MessageButton::Cancel, this);
     };
     buildUi();
 }
@@ -135,8 +136,11 @@ void Designer::buildUi()
     };
     action("ac_kaydet", QStringLiteral("Kaydet"), QKeySequence::Save, [this] { save(); });
     action("ac_farkli_kaydet", QStringLiteral("Farklı Kaydet"), QKeySequence(), [this] {
-        const QString p = QFileDialog::getSaveFileName(this, QStringLiteral("Farklı Kaydet"), path_,
-                                                       QStringLiteral("Rapor Tasarım (*.fr3)"));
+        ui::FileRequest request;
+        request.caption = QStringLiteral("Farklı Kaydet");
+        request.directory = path_;
+        request.filters = QStringList{QStringLiteral("Rapor Tasarım (*.fr3)")};
+        const QString p = ui::FileDialogs::getSaveFileName(request, this);
         if (!p.isEmpty())
             saveAs(p);
     });
@@ -473,12 +477,11 @@ bool Designer::confirmClose()
 {
     if (!isModified())
         return true;
-    const int answer = askSave_(QStringLiteral("Değişiklikler kaydedilsin mi?"));
-    if (answer == QMessageBox::Cancel)
-        return false;
-    if (answer == QMessageBox::Save)
+    // Yes saves, No drops the changes, anything else stays in the designer.
+    const ui::MessageButton answer = askSave_(QStringLiteral("Değişiklikler kaydedilsin mi?"));
+    if (answer == ui::MessageButton::Yes)
         return save();
-    return true;
+    return answer == ui::MessageButton::No;
 }
 
 void Designer::closeEvent(QCloseEvent* event)

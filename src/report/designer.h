@@ -2,6 +2,7 @@
 #include "report/datasource.h"
 #include "report/document.h"
 #include "report/model.h"
+#include "ui/messageservice.h"
 
 #include <QDialog>
 #include <functional>
@@ -36,8 +37,8 @@ public:
     void setSources(const SourceRegistry& sources);
     void setRenderOptions(const RenderOptions& options) { options_ = options; }
     void setVariableNames(const QStringList& names);
-    // Asked when closing with unsaved changes: Save, Discard or Cancel.
-    void setSaveQuestion(std::function<int(const QString& text)> ask) { askSave_ = std::move(ask); }
+    // Asked when closing with unsaved changes: Yes saves, No drops them, Cancel stays.
+    void setSaveQuestion(std::function<ui::MessageButton(const QString& text)> ask) { askSave_ = std::move(ask); }
 
     const Template& reportTemplate() const { return tpl_; }
     QString path() const { return path_; }
@@ -97,7 +98,7 @@ private:
     SourceRegistry sources_;
     RenderOptions options_;
     QStringList variableNames_;
-    std::function<int(const QString&)> askSave_;
+    std::function<ui::MessageButton(const QString&)> askSave_;
     bool saved_ = false;
     bool panelBusy_ = false;
     QString error_;

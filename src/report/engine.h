@@ -2,6 +2,7 @@
 #include "report/datasource.h"
 #include "report/document.h"
 #include "report/model.h"
+#include "ui/messageservice.h"
 
 #include <optional>
 
@@ -53,7 +54,7 @@ public:
     // Print and export failures inside the preview window go here (default: a warning box).
     void setPreviewErrorHandler(std::function<void(const QString&)> handler) { previewErrors_ = std::move(handler); }
     // The designer's "save changes?" question on closing (see Designer::setSaveQuestion).
-    void setDesignerSaveQuestion(std::function<int(const QString&)> ask) { designerSave_ = std::move(ask); }
+    void setDesignerSaveQuestion(std::function<ui::MessageButton(const QString&)> ask) { designerSave_ = std::move(ask); }
 
     QString lastError() const { return error_; }
     // Expressions that did not parse in the last render; they print empty.
@@ -75,7 +76,7 @@ private:
     QString error_;
     QStringList warnings_;
     std::function<void(const QString&)> previewErrors_;
-    std::function<int(const QString&)> designerSave_;
+    std::function<ui::MessageButton(const QString&)> designerSave_;
 };
 
 } // namespace report

@@ -1,11 +1,12 @@
 #include "report/previewdialog.h"
 
+#include "ui/filedialogs.h"
+#include "ui/messageservice.h"
+
 #include <QComboBox>
-#include <QFileDialog>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QMessageBox>
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -58,7 +59,7 @@ PreviewDialog::PreviewDialog(Document document, QWidget* parent) : QDialog(paren
     setWindowTitle(doc_.title().isEmpty() ? QStringLiteral("Önizleme")
                                           : QStringLiteral("Önizleme - %1").arg(doc_.title()));
     setModal(true);
-    onError_ = [this](const QString& text) { QMessageBox::warning(this, QStringLiteral("Uyarı"), text); };
+    onError_ = [this](const QString& text) { ui::MessageService::warning(text, this); };
 
     auto* bar = new QHBoxLayout;
     const auto tool = [this, bar](const char* name, const QString& text, const QString& tip) {
@@ -207,8 +208,11 @@ void PreviewDialog::printWithDialog()
 void PreviewDialog::exportWithDialog()
 {
     QString name = doc_.title().isEmpty() ? QStringLiteral("rapor") : doc_.title();
-    const QString path = QFileDialog::getSaveFileName(this, QStringLiteral("PDF'e Aktar"), name + QStringLiteral(".pdf"),
-                                                      QStringLiteral("PDF Belgesi (*.pdf)"));
+    ui::FileRequest request;
+    request.caption = QStringLiteral("PDF'e Aktar");
+    request.directory = name + QStringLiteral(".pdf");
+    request.filters = QStringList{QStringLiteral("PDF Belgesi (*.pdf)")};
+    const QString path = ui::FileDialogs::getSaveFileName(request, this);
     if (path.isEmpty())
         return;
     QString error;

@@ -10,7 +10,6 @@
 #include "ui/turkish.h"
 
 #include <QFileInfo>
-#include <QMessageBox>
 
 namespace {
 
@@ -49,19 +48,6 @@ QString dateText(const std::function<QDate()>& date)
     return d.isValid() ? ui::formatDate(d) : QString();
 }
 
-// The designer's Save / Discard / Cancel question, asked through the message service.
-int askSave(const QString& text)
-{
-    const ui::MessageButton answer =
-        ui::MessageService::show(QStringLiteral("Onay"), text, ui::MessageIcon::Information,
-                                 ui::MessageButton::Yes | ui::MessageButton::No | ui::MessageButton::Cancel);
-    switch (answer) {
-    case ui::MessageButton::Yes: return QMessageBox::Save;
-    case ui::MessageButton::No: return QMessageBox::Discard;
-    default: return QMessageBox::Cancel;
-    }
-}
-
 } // namespace
 
 TFrm_DataModule_Rapor::Binding::Binding(QString n, std::shared_ptr<report::DataSource> s)
@@ -80,7 +66,6 @@ TFrm_DataModule_Rapor::TFrm_DataModule_Rapor(QObject* parent) : QObject(parent)
     m_engine.setVariableResolver([this](const QString& name) { return variable(name); });
     m_engine.setVariableNames(variableNames());
     m_engine.setPreviewErrorHandler([](const QString& text) { ui::MessageService::warning(text); });
-    m_engine.setDesignerSaveQuestion(askSave);
 }
 
 TFrm_DataModule_Rapor::~TFrm_DataModule_Rapor()

@@ -5,13 +5,15 @@
 
 namespace ui {
 
-void showError(const std::exception& error, QWidget* parent)
+void showError(const std::exception& error, QWidget* parent, const QString& lead)
 {
     QString text;
     if (const auto* db = dynamic_cast<const data::DbError*>(&error))
         text = db->message();
     else
         text = QString::fromLocal8Bit(error.what());
+    if (!lead.isEmpty())
+        text = lead + u'\n' + text;
     MessageService::show(QApplication::applicationName(), text, MessageIcon::Critical, MessageButton::Ok, parent);
 }
 

@@ -51,7 +51,7 @@ SET TERM ; ^
 const QString kTurkish = QStringLiteral("İıŞşĞğÜüÖöÇç – Ilık Şekerli Çay");
 } // namespace
 
-class TestData : public QObject {
+class TstData : public QObject {
     Q_OBJECT
 private slots:
     void namedParameters_data();
@@ -73,7 +73,7 @@ private slots:
     void engineErrorCarriesCodes();
 };
 
-void TestData::namedParameters_data()
+void TstData::namedParameters_data()
 {
     QTest::addColumn<QString>("sql");
     QTest::addColumn<QString>("expected");
@@ -87,7 +87,7 @@ void TestData::namedParameters_data()
     QTest::newRow("quote doubled") << "select 'it''s :x' from t" << "select 'it''s :x' from t" << QStringList{};
 }
 
-void TestData::namedParameters()
+void TstData::namedParameters()
 {
     QFETCH(QString, sql);
     QFETCH(QString, expected);
@@ -97,7 +97,7 @@ void TestData::namedParameters()
     QCOMPARE(got, names);
 }
 
-void TestData::scriptSplitting()
+void TstData::scriptSplitting()
 {
     const QStringList parts = splitScript(QStringLiteral(
         "create table a (x int); -- c;\n/* ; */ insert into a values (';');\nSET TERM ^ ;\n"
@@ -109,7 +109,7 @@ void TestData::scriptSplitting()
 }
 
 // "(x = :P or :P is null)": the engine types the second :P as SQL_NULL, which takes a value too.
-void TestData::parameterOnlyTestedForNull()
+void TstData::parameterOnlyTestedForNull()
 {
     testsupport::ScratchDb s(kSchema);
     Transaction tr(s.db.get());
@@ -125,7 +125,7 @@ void TestData::parameterOnlyTestedForNull()
     }
 }
 
-void TestData::roundTripEveryType()
+void TstData::roundTripEveryType()
 {
     testsupport::ScratchDb s(kSchema);
     Transaction tr(s.db.get());
@@ -171,7 +171,7 @@ void TestData::roundTripEveryType()
     tr.commit();
 }
 
-void TestData::turkishOrderAndUpper()
+void TstData::turkishOrderAndUpper()
 {
     testsupport::ScratchDb s(kSchema);
     Transaction tr(s.db.get());
@@ -190,7 +190,7 @@ void TestData::turkishOrderAndUpper()
     tr.rollback();
 }
 
-void TestData::datasetEditWritesOnlyChangedColumns()
+void TstData::datasetEditWritesOnlyChangedColumns()
 {
     testsupport::ScratchDb s(kSchema);
     Transaction tr(s.db.get());
@@ -230,7 +230,7 @@ void TestData::datasetEditWritesOnlyChangedColumns()
     tr.commit();
 }
 
-void TestData::generatorKeyBeforePost()
+void TstData::generatorKeyBeforePost()
 {
     testsupport::ScratchDb s(kSchema);
     Transaction tr(s.db.get());
@@ -252,7 +252,7 @@ void TestData::generatorKeyBeforePost()
     tr.commit();
 }
 
-void TestData::commitRetainingKeepsPosition()
+void TstData::commitRetainingKeepsPosition()
 {
     testsupport::ScratchDb s(kSchema);
     Transaction tr(s.db.get());
@@ -275,7 +275,7 @@ void TestData::commitRetainingKeepsPosition()
     tr.commit();
 }
 
-void TestData::rollbackRetainingRemovesInsert()
+void TstData::rollbackRetainingRemovesInsert()
 {
     testsupport::ScratchDb s(kSchema);
     Transaction tr(s.db.get());
@@ -294,7 +294,7 @@ void TestData::rollbackRetainingRemovesInsert()
     tr.commit();
 }
 
-void TestData::uncommittedInvisibleToOtherConnection()
+void TstData::uncommittedInvisibleToOtherConnection()
 {
     testsupport::ScratchDb s(kSchema);
     Transaction tr(s.db.get());
@@ -307,7 +307,7 @@ void TestData::uncommittedInvisibleToOtherConnection()
     tr2.commit();
 }
 
-void TestData::nowaitConflict()
+void TstData::nowaitConflict()
 {
     testsupport::ScratchDb s(kSchema);
     Transaction tr(s.db.get());
@@ -336,7 +336,7 @@ void TestData::nowaitConflict()
     tr.commit();
 }
 
-void TestData::masterDetailFollowsHeader()
+void TstData::masterDetailFollowsHeader()
 {
     testsupport::ScratchDb s(kSchema);
     Transaction tr(s.db.get());
@@ -374,7 +374,7 @@ void TestData::masterDetailFollowsHeader()
     tr.commit();
 }
 
-void TestData::modelFollowsDataSet()
+void TstData::modelFollowsDataSet()
 {
     testsupport::ScratchDb s(kSchema);
     Transaction tr(s.db.get());
@@ -399,7 +399,7 @@ void TestData::modelFollowsDataSet()
     tr.commit();
 }
 
-void TestData::lazyFetch()
+void TstData::lazyFetch()
 {
     testsupport::ScratchDb s(kSchema);
     Transaction tr(s.db.get());
@@ -424,7 +424,7 @@ void TestData::lazyFetch()
     QVERIFY(ds.rowCount() >= 950);
 }
 
-void TestData::missingDatabaseFails()
+void TstData::missingDatabaseFails()
 {
     QTemporaryDir dir;
     Database db;
@@ -435,7 +435,7 @@ void TestData::missingDatabaseFails()
     QVERIFY_THROWS_EXCEPTION(DbError, empty.open());
 }
 
-void TestData::engineErrorCarriesCodes()
+void TstData::engineErrorCarriesCodes()
 {
     testsupport::ScratchDb s(kSchema);
     Transaction tr(s.db.get());
@@ -454,5 +454,5 @@ void TestData::engineErrorCarriesCodes()
     tr.rollback();
 }
 
-QTEST_GUILESS_MAIN(TestData)
+QTEST_GUILESS_MAIN(TstData)
 #include "tst_data.moc"

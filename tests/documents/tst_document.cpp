@@ -16,7 +16,7 @@ double num(const QVariant& v) { return v.toDouble(); }
 
 } // namespace
 
-class TestDocument : public QObject {
+class TstDocument : public QObject {
     Q_OBJECT
 
     std::unique_ptr<Company> c;
@@ -319,5 +319,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestDocument)
+QTEST_MAIN(TstDocument)
 #include "tst_document.moc"

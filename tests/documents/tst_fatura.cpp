@@ -27,7 +27,7 @@
 #include <QScopeGuard>
 #include <QtTest>
 
-class TestFatura : public QObject {
+class TstFatura : public QObject {
     Q_OBJECT
 
     testsupport::ReportFixture fx_;
@@ -286,5 +286,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestFatura)
+QTEST_MAIN(TstFatura)
 #include "tst_fatura.moc"

@@ -8,7 +8,7 @@ using pos::SpecialBarcodeLayout;
 
 Q_DECLARE_METATYPE(SpecialBarcode::Kind)
 
-class TestBarcodeDecoder : public QObject {
+class TstBarcodeDecoder : public QObject {
     Q_OBJECT
 private slots:
     void decode_data();
@@ -16,7 +16,7 @@ private slots:
     void layoutValidity();
 };
 
-void TestBarcodeDecoder::decode_data()
+void TstBarcodeDecoder::decode_data()
 {
     QTest::addColumn<QString>("code");
     QTest::addColumn<int>("prefix");
@@ -42,7 +42,7 @@ void TestBarcodeDecoder::decode_data()
     QTest::newRow("gs1 price 28") << "2812345024998" << 28 << 2 << 2 << K::Decoded << "12345" << 24.99;
 }
 
-void TestBarcodeDecoder::decode()
+void TstBarcodeDecoder::decode()
 {
     QFETCH(QString, code);
     QFETCH(int, prefix);
@@ -61,7 +61,7 @@ void TestBarcodeDecoder::decode()
     }
 }
 
-void TestBarcodeDecoder::layoutValidity()
+void TstBarcodeDecoder::layoutValidity()
 {
     QVERIFY((SpecialBarcodeLayout{27, 1, 5, 5, 3}).isValid());
     QVERIFY(!(SpecialBarcodeLayout{27, 1, 5, 3, 3}).isValid()); // decimals take the whole number
@@ -73,5 +73,5 @@ void TestBarcodeDecoder::layoutValidity()
     QCOMPARE(r.value, 1234.0);
 }
 
-QTEST_GUILESS_MAIN(TestBarcodeDecoder)
+QTEST_GUILESS_MAIN(TstBarcodeDecoder)
 #include "tst_barcode_decoder.moc"

@@ -20,7 +20,7 @@ const QString kSut = QStringLiteral("8690000000067");
 const QString kTaken = QStringLiteral("Seçili bekleyen satış başka bir kasada çağrıldı.");
 } // namespace
 
-class TestBekleyen : public QObject {
+class TstBekleyen : public QObject {
     Q_OBJECT
 private slots:
     void initTestCase();
@@ -57,15 +57,15 @@ private:
     std::unique_ptr<TFrm_Hizli_Satis> w;
 };
 
-void TestBekleyen::initTestCase() { f.build(); }
+void TstBekleyen::initTestCase() { f.build(); }
 
-void TestBekleyen::init()
+void TstBekleyen::init()
 {
     f.fresh();
     w = counter::openCounter();
 }
 
-void TestBekleyen::cleanup()
+void TstBekleyen::cleanup()
 {
     ui::ScriptedResponder quiet;
     if (w)
@@ -73,7 +73,7 @@ void TestBekleyen::cleanup()
     w.reset();
 }
 
-void TestBekleyen::holdAndResume()
+void TstBekleyen::holdAndResume()
 {
     scan(w.get(), kSeker);
     scan(w.get(), kCay);
@@ -126,7 +126,7 @@ void TestBekleyen::holdAndResume()
     QCOMPARE(f.scalar("select count(*) from fatura_satir").toInt(), 3);
 }
 
-void TestBekleyen::heldReturnStaysAReturn()
+void TstBekleyen::heldReturnStaysAReturn()
 {
     button(w.get(), "bt_iade")->click();
     scan(w.get(), kSeker);
@@ -142,7 +142,7 @@ void TestBekleyen::heldReturnStaysAReturn()
     QCOMPARE(button(w.get(), "bt_iade")->text(), QStringLiteral("SATIŞ"));
 }
 
-void TestBekleyen::anotherUserResumes()
+void TstBekleyen::anotherUserResumes()
 {
     scan(w.get(), kSeker);
     scan(w.get(), kSeker);
@@ -164,7 +164,7 @@ void TestBekleyen::anotherUserResumes()
     QCOMPARE(f.scalar("select kullanici from fatura").toString(), QStringLiteral("Ayşe Kasiyer"));
 }
 
-void TestBekleyen::twoTillsOneHeldSale()
+void TstBekleyen::twoTillsOneHeldSale()
 {
     scan(w.get(), kCay);
     button(w.get(), "bt_beklet")->click();
@@ -205,7 +205,7 @@ void TestBekleyen::twoTillsOneHeldSale()
     other.discard();
 }
 
-void TestBekleyen::deletingAHeldSale()
+void TstBekleyen::deletingAHeldSale()
 {
     scan(w.get(), kSeker);
     button(w.get(), "bt_beklet")->click();
@@ -233,7 +233,7 @@ void TestBekleyen::deletingAHeldSale()
     QCOMPARE(lines()->rowCount(), 0);
 }
 
-void TestBekleyen::heldAgainAfterResumingThenCancelled()
+void TstBekleyen::heldAgainAfterResumingThenCancelled()
 {
     scan(w.get(), kSeker);
     button(w.get(), "bt_beklet")->click();
@@ -253,5 +253,5 @@ void TestBekleyen::heldAgainAfterResumingThenCancelled()
     QCOMPARE(f.scalar("select count(*) from beklet_stok").toInt(), 2);
 }
 
-QTEST_MAIN(TestBekleyen)
+QTEST_MAIN(TstBekleyen)
 #include "tst_bekleyen.moc"

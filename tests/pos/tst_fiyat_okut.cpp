@@ -18,7 +18,7 @@ const QString kCay = QStringLiteral("8690000000029");   // ÇAY 500 GR: only the
 const QString kNotFound = QStringLiteral("Ürün Bulunamadı !");
 } // namespace
 
-class TestFiyatOkut : public QObject {
+class TstFiyatOkut : public QObject {
     Q_OBJECT
 private slots:
     void initTestCase();
@@ -33,7 +33,7 @@ private:
     counter::Fixture f;
 };
 
-void TestFiyatOkut::initTestCase()
+void TstFiyatOkut::initTestCase()
 {
     f.build();
     // Four different prices, so a price in the wrong box shows.
@@ -41,9 +41,9 @@ void TestFiyatOkut::initTestCase()
                                      "where barkod = '8690000000012'"));
 }
 
-void TestFiyatOkut::init() { f.fresh(); }
+void TstFiyatOkut::init() { f.fresh(); }
 
-void TestFiyatOkut::scans_data()
+void TstFiyatOkut::scans_data()
 {
     QTest::addColumn<QStringList>("codes"); // scanned one after the other
     QTest::addColumn<QString>("name");
@@ -60,7 +60,7 @@ void TestFiyatOkut::scans_data()
     QTest::newRow("blanks only after unknown") << QStringList{"1", "   "} << "" << empty;
 }
 
-void TestFiyatOkut::scans()
+void TstFiyatOkut::scans()
 {
     QFETCH(QStringList, codes);
     QFETCH(QString, name);
@@ -89,7 +89,7 @@ void TestFiyatOkut::scans()
     QCOMPARE(shown, prices);
 }
 
-void TestFiyatOkut::opensAndCloses_data()
+void TstFiyatOkut::opensAndCloses_data()
 {
     QTest::addColumn<bool>("fromCounter"); // F12 at the counter, else the main window's menu
     QTest::addColumn<bool>("escape");      // Esc, else "Kapat"
@@ -97,7 +97,7 @@ void TestFiyatOkut::opensAndCloses_data()
     QTest::newRow("menu, Kapat") << false << false;
 }
 
-void TestFiyatOkut::opensAndCloses()
+void TstFiyatOkut::opensAndCloses()
 {
     QFETCH(bool, fromCounter);
     QFETCH(bool, escape);
@@ -138,5 +138,5 @@ void TestFiyatOkut::opensAndCloses()
     QVERIFY(!QApplication::activeModalWidget());
 }
 
-QTEST_MAIN(TestFiyatOkut)
+QTEST_MAIN(TstFiyatOkut)
 #include "tst_fiyat_okut.moc"

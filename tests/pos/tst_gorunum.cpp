@@ -20,7 +20,7 @@
 #include <QTableView>
 #include <QtTest>
 
-class TestGorunum : public QObject {
+class TstGorunum : public QObject {
     Q_OBJECT
 private slots:
     void initTestCase();
@@ -74,14 +74,14 @@ private:
     std::unique_ptr<TFrm_Hizli_Satis> w;
 };
 
-void TestGorunum::initTestCase()
+void TstGorunum::initTestCase()
 {
     f.build();
     addShopData();
 }
 
 // Groups and a few product pictures, as a shop sets them up.
-void TestGorunum::addShopData()
+void TstGorunum::addShopData()
 {
     const QStringList groups{"MANAV", "KURU GIDA", "SÜT ÜRÜNLERİ", "TEMİZLİK", "ŞARKÜTERİ"};
     for (int i = 0; i < groups.size(); ++i)
@@ -111,9 +111,9 @@ void TestGorunum::addShopData()
     }
 }
 
-void TestGorunum::init() { f.fresh(); }
+void TstGorunum::init() { f.fresh(); }
 
-void TestGorunum::cleanup()
+void TstGorunum::cleanup()
 {
     ui::ScriptedResponder quiet;
     if (w)
@@ -121,14 +121,14 @@ void TestGorunum::cleanup()
     w.reset();
 }
 
-void TestGorunum::counterScreen_data()
+void TstGorunum::counterScreen_data()
 {
     QTest::addColumn<QSize>("size");
     QTest::newRow("1280x800") << QSize(1280, 800);
     QTest::newRow("1920x1080") << QSize(1920, 1080);
 }
 
-void TestGorunum::counterScreen()
+void TstGorunum::counterScreen()
 {
     QFETCH(QSize, size);
     const QString tag = QStringLiteral("%1x%2").arg(size.width()).arg(size.height());
@@ -146,7 +146,7 @@ void TestGorunum::counterScreen()
     for (const QString& c : codes)
         counter::scan(w.get(), c);
     ui::ScriptedResponder yes;
-    w->grup_tiklandi(2);
+    w->groupClicked(2);
     auto* panel = w->findChild<QScrollArea*>("sc_urun")->widget()->findChild<pos::TouchPanel*>();
     QVERIFY(panel);
     for (int i = 0; i < 3; ++i) {
@@ -178,7 +178,7 @@ void TestGorunum::counterScreen()
     save(w.get(), QStringLiteral("iade_") + tag);
 }
 
-void TestGorunum::paymentWindows()
+void TstGorunum::paymentWindows()
 {
     w = counter::openCounter();
     for (const char* c : {"8690000000012", "8690000000029", "8690000000081"})
@@ -201,7 +201,7 @@ void TestGorunum::paymentWindows()
     }
 }
 
-void TestGorunum::receiptPicture()
+void TstGorunum::receiptPicture()
 {
     w = counter::openCounter();
     for (const char* c : {"8690000000012", "8690000000029", "8690000000081", "8690000000128", "8690000000012"})
@@ -220,5 +220,5 @@ void TestGorunum::receiptPicture()
     QVERIFY(counter::pdfText(tmp.filePath("fis.pdf")).contains(QStringLiteral("BEYAZ PEYNİR")));
 }
 
-QTEST_MAIN(TestGorunum)
+QTEST_MAIN(TstGorunum)
 #include "tst_gorunum.moc"

@@ -30,7 +30,7 @@ const QString kCay = QStringLiteral("8690000000029");   // ÇAY 500 GR, 119,90
 const QString kDomates = QStringLiteral("8690000000128");
 } // namespace
 
-class TestHizliSatis : public QObject {
+class TstHizliSatis : public QObject {
     Q_OBJECT
 private slots:
     void initTestCase();
@@ -72,15 +72,15 @@ private:
     std::unique_ptr<TFrm_Hizli_Satis> w;
 };
 
-void TestHizliSatis::initTestCase() { f.build(); }
+void TstHizliSatis::initTestCase() { f.build(); }
 
-void TestHizliSatis::init()
+void TstHizliSatis::init()
 {
     f.fresh();
     w = counter::openCounter();
 }
 
-void TestHizliSatis::cleanup()
+void TstHizliSatis::cleanup()
 {
     if (w) {
         ui::ScriptedResponder quiet;
@@ -89,7 +89,7 @@ void TestHizliSatis::cleanup()
     }
 }
 
-void TestHizliSatis::scanMergesAndResetsQuantity()
+void TstHizliSatis::scanMergesAndResetsQuantity()
 {
     auto* qty = w->findChild<ui::QuantityEdit*>("Ed_Miktar");
     QCOMPARE(qty->number(), 1.0);
@@ -121,7 +121,7 @@ void TestHizliSatis::scanMergesAndResetsQuantity()
     QVERIFY(grid->summaryText("STOK_ADI").contains(QLatin1String("2")));
 }
 
-void TestHizliSatis::emptyQuantityBoxCountsOne()
+void TstHizliSatis::emptyQuantityBoxCountsOne()
 {
     auto* qty = w->findChild<ui::QuantityEdit*>("Ed_Miktar");
     qty->setValue(QVariant());
@@ -134,7 +134,7 @@ void TestHizliSatis::emptyQuantityBoxCountsOne()
     QCOMPARE(lines()->value(0, "MIKTAR").toDouble(), 2.0);
 }
 
-void TestHizliSatis::unknownCodes_data()
+void TstHizliSatis::unknownCodes_data()
 {
     QTest::addColumn<QString>("code");
     QTest::addColumn<bool>("defineTwentySeven");
@@ -147,7 +147,7 @@ void TestHizliSatis::unknownCodes_data()
     QTest::newRow("27 with a definition, unknown PLU") << "2799999012345" << true << true;
 }
 
-void TestHizliSatis::unknownCodes()
+void TstHizliSatis::unknownCodes()
 {
     QFETCH(QString, code);
     QFETCH(bool, defineTwentySeven);
@@ -165,7 +165,7 @@ void TestHizliSatis::unknownCodes()
     QCOMPARE(lines()->rowCount(), 0);
 }
 
-void TestHizliSatis::specialBarcodes_data()
+void TstHizliSatis::specialBarcodes_data()
 {
     QTest::addColumn<int>("fiyatMiktar");
     QTest::addColumn<int>("decimals");
@@ -185,7 +185,7 @@ void TestHizliSatis::specialBarcodes_data()
                                   << QStringLiteral("Barkod bilgisi özel barkod tanımına uygun değil.");
 }
 
-void TestHizliSatis::specialBarcodes()
+void TstHizliSatis::specialBarcodes()
 {
     QFETCH(int, fiyatMiktar);
     QFETCH(int, decimals);
@@ -213,7 +213,7 @@ void TestHizliSatis::specialBarcodes()
     }
 }
 
-void TestHizliSatis::touchButtonsAddLinesAndAskQuantity()
+void TstHizliSatis::touchButtonsAddLinesAndAskQuantity()
 {
     // The demo products are all on the key pad; with no groups every one of them shows.
     auto* area = w->findChild<QScrollArea*>("sc_urun");
@@ -248,7 +248,7 @@ void TestHizliSatis::touchButtonsAddLinesAndAskQuantity()
     QCOMPARE(f.dm->Tbl_Fatura_Satir->rowCount(), 2);
 }
 
-void TestHizliSatis::priceColumnChoice()
+void TstHizliSatis::priceColumnChoice()
 {
     f.execute(QStringLiteral("update stok set fiyat_1 = 31, fiyat_2 = 32, fiyat_3 = null, satis_fiyat = 35 where barkod = :B"),
               {{"B", kSeker}});
@@ -275,7 +275,7 @@ void TestHizliSatis::priceColumnChoice()
     QCOMPARE(lines()->value(5, "FIYAT").toDouble(), 0.0); // ÇAY has no FIYAT_1
 }
 
-void TestHizliSatis::returnModeAndBanner()
+void TstHizliSatis::returnModeAndBanner()
 {
     auto* banner = w->findChild<QLabel*>("lb_iade");
     auto* toggle = button(w.get(), "bt_iade");
@@ -309,7 +309,7 @@ void TestHizliSatis::returnModeAndBanner()
     QCOMPARE(button(w.get(), "bt_iade")->text(), QStringLiteral("SATIŞ"));
 }
 
-void TestHizliSatis::keysActWhereverTheFocusIs()
+void TstHizliSatis::keysActWhereverTheFocusIs()
 {
     scan(w.get(), kSeker);
     scan(w.get(), kCay);
@@ -353,7 +353,7 @@ void TestHizliSatis::keysActWhereverTheFocusIs()
     QCOMPARE(f.scalar("select count(*) from fatura").toInt(), 0);
 }
 
-void TestHizliSatis::buttonStatesFollowTheLines()
+void TstHizliSatis::buttonStatesFollowTheLines()
 {
     const QStringList lineButtons{"bt_miktar", "bt_fiyat", "bt_urun_iptal", "bt_nakit", "bt_kkarti", "bt_veresiye", "bt_fiyat_sec",
                                   "bt_parcali", "bt_indirim", "bt_beklet", "bt_alinan_urunler", "bt_satis_iptal"};
@@ -395,7 +395,7 @@ void TestHizliSatis::buttonStatesFollowTheLines()
                                        "Kayıt bulunamadı !", "Kayıt bulunamadı !"}));
 }
 
-void TestHizliSatis::cancellingKeepsTheReceiptNumber()
+void TstHizliSatis::cancellingKeepsTheReceiptNumber()
 {
     const QString first = header()->value("FIS_NO").toString();
     QCOMPARE(first, QStringLiteral("000001"));
@@ -411,7 +411,7 @@ void TestHizliSatis::cancellingKeepsTheReceiptNumber()
     QVERIFY(f.scalar("select hizli_satis_no from tanimlar").toString() != QLatin1String("000001")); // no number used up
 }
 
-void TestHizliSatis::accountFollowsIntoTheLines()
+void TstHizliSatis::accountFollowsIntoTheLines()
 {
     scan(w.get(), kSeker);
     scan(w.get(), kCay);
@@ -432,7 +432,7 @@ void TestHizliSatis::accountFollowsIntoTheLines()
     QCOMPARE(answers.last().caption, QStringLiteral("Bilgi"));
 }
 
-void TestHizliSatis::closingLeavesNothing()
+void TstHizliSatis::closingLeavesNothing()
 {
     scan(w.get(), kSeker);
     scan(w.get(), kDomates);
@@ -443,7 +443,7 @@ void TestHizliSatis::closingLeavesNothing()
     QCOMPARE(f.scalar("select count(*) from stok_hareket").toInt(), 0);
 }
 
-void TestHizliSatis::dbErrorLeavesSaleAsItWas()
+void TstHizliSatis::dbErrorLeavesSaleAsItWas()
 {
     // A trigger of our own makes a line write fail inside the database.
     button(w.get(), "bt_kapat")->click();
@@ -467,7 +467,7 @@ void TestHizliSatis::dbErrorLeavesSaleAsItWas()
     QCOMPARE(lines()->rowCount(), 2);
 }
 
-void TestHizliSatis::mainWindowStartsTheCounter()
+void TstHizliSatis::mainWindowStartsTheCounter()
 {
     cleanup();
     pos::registerWindows();
@@ -502,7 +502,7 @@ void TestHizliSatis::mainWindowStartsTheCounter()
     QCOMPARE(f.scalar("select count(*) from fatura").toInt(), 0);
 }
 
-void TestHizliSatis::boughtBefore()
+void TstHizliSatis::boughtBefore()
 {
     // An earlier sale to account 2, committed.
     w->findChild<ui::LookupCombo*>("cb_cari")->setKey(2);
@@ -529,7 +529,7 @@ void TestHizliSatis::boughtBefore()
     QVERIFY(seen);
 }
 
-void TestHizliSatis::errorSoundNeverWaits()
+void TstHizliSatis::errorSoundNeverWaits()
 {
     pos::ErrorSound* sound = pos::ErrorSound::instance();
     QSignalSpy played(sound, &pos::ErrorSound::requested);
@@ -546,7 +546,7 @@ void TestHizliSatis::errorSoundNeverWaits()
     QTest::qWait(100); // whatever the sound system does later must not take the program down
 }
 
-void TestHizliSatis::wrapsAtFifteenColumns_data()
+void TstHizliSatis::wrapsAtFifteenColumns_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("wrapped");
@@ -556,12 +556,12 @@ void TestHizliSatis::wrapsAtFifteenColumns_data()
     QTest::newRow("one long word") << "ABCDEFGHIJKLMNOPQ" << "ABCDEFGHIJKLMNOPQ";
 }
 
-void TestHizliSatis::wrapsAtFifteenColumns()
+void TstHizliSatis::wrapsAtFifteenColumns()
 {
     QFETCH(QString, text);
     QFETCH(QString, wrapped);
     QCOMPARE(pos::wrapText(text), wrapped);
 }
 
-QTEST_MAIN(TestHizliSatis)
+QTEST_MAIN(TstHizliSatis)
 #include "tst_hizli_satis.moc"

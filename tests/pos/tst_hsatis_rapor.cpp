@@ -287,7 +287,7 @@ void TstHSatisRapor::window()
         TFrm_HSatis_Rapor1 w(kind);
         w.show();
         QCOMPARE(w.windowTitle(), QStringLiteral("Raporlar"));
-        QCOMPARE(w.findChild<QLabel*>("lbl_baslik")->text(), TFrm_HSatis_Rapor1::baslik(kind));
+        QCOMPARE(w.findChild<QLabel*>("lbl_baslik")->text(), TFrm_HSatis_Rapor1::reportTitle(kind));
         auto* ftarih = w.findChild<ui::DateTimeEdit*>("ed_ftarih");
         auto* etarih = w.findChild<ui::DateTimeEdit*>("ed_etarih");
         QCOMPARE(ftarih->dateTime(), QDateTime(QDate::currentDate(), QTime(0, 0)));
@@ -296,7 +296,7 @@ void TstHSatisRapor::window()
         QCOMPARE(maliyet->isVisible(), kind >= 4 && kind <= 6);
         QCOMPARE(maliyet->key().toInt(), 1);
         QCOMPARE(maliyet->name(), QStringLiteral("ORTALAMA ALIŞ"));
-        QCOMPARE(TFrm_HSatis_Rapor1::sablon(kind), QStringLiteral("RpHS%1.fr3").arg(kind <= 5 ? kind : kind - 1));
+        QCOMPARE(TFrm_HSatis_Rapor1::templateName(kind), QStringLiteral("RpHS%1.fr3").arg(kind <= 5 ? kind : kind - 1));
         for (const char* b : {"bt_raporla", "bt_tasarla", "bt_iptal"})
             QVERIFY(w.findChild<QPushButton*>(b));
     }
@@ -338,7 +338,7 @@ void TstHSatisRapor::window()
     QTest::keyClicks(etarih, QStringLiteral("050324"));
     QTest::keyClick(etarih, Qt::Key_Return);
     QCOMPARE(etarih->dateTime(), QDateTime(QDate(2024, 3, 5), QTime(0, 0)));
-    QCOMPARE(w.filtre().etarih, QDateTime(QDate(2024, 3, 5), QTime(0, 0)));
+    QCOMPARE(w.filter().etarih, QDateTime(QDate(2024, 3, 5), QTime(0, 0)));
     kullanici->setKey(kAyse);
     QTest::keyClick(kullanici, Qt::Key_Delete);
     QVERIFY(kullanici->key().isNull());

@@ -17,7 +17,7 @@ const char* kChildDb = "ROZUZA_KESINTI_DB";
 const char* kChildHeld = "ROZUZA_KESINTI_BEKLET";
 } // namespace
 
-class TestKesinti : public QObject {
+class TstKesinti : public QObject {
     Q_OBJECT
 private slots:
     void initTestCase();
@@ -29,7 +29,7 @@ private:
     counter::Fixture f;
 };
 
-void TestKesinti::initTestCase()
+void TstKesinti::initTestCase()
 {
     if (qEnvironmentVariableIsSet(kChildDb))
         return;
@@ -37,7 +37,7 @@ void TestKesinti::initTestCase()
     f.fresh();
 }
 
-void TestKesinti::killedMidSale()
+void TstKesinti::killedMidSale()
 {
     if (qEnvironmentVariableIsSet(kChildDb))
         QSKIP("child");
@@ -90,7 +90,7 @@ void TestKesinti::killedMidSale()
     counter::button(w.get(), "bt_kapat")->click();
 }
 
-void TestKesinti::childSale()
+void TstKesinti::childSale()
 {
     const QString db = qEnvironmentVariable(kChildDb);
     if (db.isEmpty())
@@ -115,5 +115,5 @@ void TestKesinti::childSale()
         QThread::sleep(1);
 }
 
-QTEST_MAIN(TestKesinti)
+QTEST_MAIN(TstKesinti)
 #include "tst_kesinti.moc"

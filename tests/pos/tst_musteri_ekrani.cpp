@@ -27,7 +27,7 @@ const QList<QRect> kTwoMonitors{QRect(0, 0, 1600, 900), QRect(1600, 0, 1280, 102
 TFrm_Musteri_Ekrani* display() { return TFrm_Musteri_Ekrani::instance.get(); }
 } // namespace
 
-class TestMusteriEkrani : public QObject {
+class TstMusteriEkrani : public QObject {
     Q_OBJECT
 private slots:
     void initTestCase();
@@ -89,11 +89,11 @@ private:
     std::unique_ptr<TFrm_Hizli_Satis> w;
 };
 
-void TestMusteriEkrani::initTestCase() { f.build(); }
+void TstMusteriEkrani::initTestCase() { f.build(); }
 
-void TestMusteriEkrani::init() { f.fresh(); }
+void TstMusteriEkrani::init() { f.fresh(); }
 
-void TestMusteriEkrani::cleanup()
+void TstMusteriEkrani::cleanup()
 {
     ui::ScriptedResponder quiet;
     if (w)
@@ -103,7 +103,7 @@ void TestMusteriEkrani::cleanup()
     pos::setScreenSource({});
 }
 
-void TestMusteriEkrani::appearsWithASecondMonitor_data()
+void TstMusteriEkrani::appearsWithASecondMonitor_data()
 {
     QTest::addColumn<QList<QRect>>("monitors");
     QTest::addColumn<bool>("appears");
@@ -112,7 +112,7 @@ void TestMusteriEkrani::appearsWithASecondMonitor_data()
     QTest::newRow("three monitors: the second one") << (kTwoMonitors + QList<QRect>{QRect(-1024, 0, 1024, 768)}) << true;
 }
 
-void TestMusteriEkrani::appearsWithASecondMonitor()
+void TstMusteriEkrani::appearsWithASecondMonitor()
 {
     QFETCH(QList<QRect>, monitors);
     QFETCH(bool, appears);
@@ -132,7 +132,7 @@ void TestMusteriEkrani::appearsWithASecondMonitor()
     QVERIFY(w->isActiveWindow());
 }
 
-void TestMusteriEkrani::followsTheSaleUntilPaid()
+void TstMusteriEkrani::followsTheSaleUntilPaid()
 {
     openCounter();
     QVERIFY(display());
@@ -171,7 +171,7 @@ void TestMusteriEkrani::followsTheSaleUntilPaid()
     QCOMPARE(rows(), (QStringList{"ŞEKER 1 KG", "1,00 ADET X 34,90 = 34,90"}));
 }
 
-void TestMusteriEkrani::priceless_data()
+void TstMusteriEkrani::priceless_data()
 {
     QTest::addColumn<double>("cayPrice");
     QTest::addColumn<QStringList>("shown");
@@ -181,7 +181,7 @@ void TestMusteriEkrani::priceless_data()
                                                           "1,00 ADET X 119,90 = 119,90"};
 }
 
-void TestMusteriEkrani::priceless()
+void TstMusteriEkrani::priceless()
 {
     QFETCH(double, cayPrice);
     QFETCH(QStringList, shown);
@@ -195,14 +195,14 @@ void TestMusteriEkrani::priceless()
     QCOMPARE(display()->showsSale(), !shown.isEmpty());
 }
 
-void TestMusteriEkrani::otherDocumentNeverShown_data()
+void TstMusteriEkrani::otherDocumentNeverShown_data()
 {
     QTest::addColumn<bool>("counterOpen");
     QTest::newRow("invoice after the counter closed") << false;
     QTest::newRow("shared header moved while the counter is open") << true;
 }
 
-void TestMusteriEkrani::otherDocumentNeverShown()
+void TstMusteriEkrani::otherDocumentNeverShown()
 {
     QFETCH(bool, counterOpen);
     openCounter();
@@ -247,7 +247,7 @@ void TestMusteriEkrani::otherDocumentNeverShown()
     }
 }
 
-void TestMusteriEkrani::closedByTheUserComesBackWithTheCounter()
+void TstMusteriEkrani::closedByTheUserComesBackWithTheCounter()
 {
     openCounter();
     scan(w.get(), kSeker);
@@ -269,5 +269,5 @@ void TestMusteriEkrani::closedByTheUserComesBackWithTheCounter()
     QCOMPARE(rows(), (QStringList{"ŞEKER 1 KG", "1,00 ADET X 34,90 = 34,90"}));
 }
 
-QTEST_MAIN(TestMusteriEkrani)
+QTEST_MAIN(TstMusteriEkrani)
 #include "tst_musteri_ekrani.moc"

@@ -36,7 +36,7 @@ struct Part {
 
 Q_DECLARE_METATYPE(Part)
 
-class TestOdeme : public QObject {
+class TstOdeme : public QObject {
     Q_OBJECT
 private slots:
     void initTestCase();
@@ -70,7 +70,7 @@ private:
     std::unique_ptr<TFrm_Hizli_Satis> w;
 };
 
-void TestOdeme::initTestCase()
+void TstOdeme::initTestCase()
 {
     f.build();
     // A product with a round price, a second POS and a box that the database refuses (for
@@ -84,13 +84,13 @@ void TestOdeme::initTestCase()
                                      "if (new.kasa_id = 3) then exception rz_arizali; end"));
 }
 
-void TestOdeme::init()
+void TstOdeme::init()
 {
     f.fresh();
     w = counter::openCounter(80, false);
 }
 
-void TestOdeme::cleanup()
+void TstOdeme::cleanup()
 {
     ui::ScriptedResponder quiet;
     if (w)
@@ -98,7 +98,7 @@ void TestOdeme::cleanup()
     w.reset();
 }
 
-void TestOdeme::paymentRows_data()
+void TstOdeme::paymentRows_data()
 {
     QTest::addColumn<int>("window");
     QTest::addColumn<int>("giris");     // 2 sale, 1 return
@@ -137,7 +137,7 @@ void TestOdeme::paymentRows_data()
                                   << QStringList{"1/1/75", "2/1/25"};
 }
 
-void TestOdeme::paymentRows()
+void TstOdeme::paymentRows()
 {
     QFETCH(int, window);
     QFETCH(int, giris);
@@ -182,7 +182,7 @@ void TestOdeme::paymentRows()
             d->findChild<ui::MoneyEdit*>(edit)->setNumber(part.amount);
             d->findChild<ui::LookupCombo*>(combo)->setKey(part.key);
         }
-        QCOMPARE(d->kalan(), kalan);
+        QCOMPARE(d->remainder(), kalan);
         dlg.reset(d);
         break;
     }
@@ -220,7 +220,7 @@ void TestOdeme::paymentRows()
     QCOMPARE(w->findChild<QLabel*>("lb_fis_no")->text(), QStringLiteral("000002"));
 }
 
-void TestOdeme::cashWindowMoneyAndRates()
+void TstOdeme::cashWindowMoneyAndRates()
 {
     sell(37.5);
     {
@@ -242,7 +242,7 @@ void TestOdeme::cashWindowMoneyAndRates()
     QCOMPARE(d.findChild<QLineEdit*>("ed_euro")->text(), QStringLiteral("1,00 €"));
 }
 
-void TestOdeme::refusalsWriteNothing_data()
+void TstOdeme::refusalsWriteNothing_data()
 {
     QTest::addColumn<int>("window");
     QTest::addColumn<Part>("pos1");
@@ -265,7 +265,7 @@ void TestOdeme::refusalsWriteNothing_data()
                                            << QStringLiteral("Ödeme tutarları sıfırdan küçük olamaz !");
 }
 
-void TestOdeme::refusalsWriteNothing()
+void TstOdeme::refusalsWriteNothing()
 {
     QFETCH(int, window);
     QFETCH(Part, pos1);
@@ -313,7 +313,7 @@ void TestOdeme::refusalsWriteNothing()
     QCOMPARE(header()->value("FIS_NO").toString(), QStringLiteral("000001"));
 }
 
-void TestOdeme::printPreferenceFile()
+void TstOdeme::printPreferenceFile()
 {
     sell(10);
     const QString file = pos::PaymentWindow::printSettingsFile();
@@ -335,7 +335,7 @@ void TestOdeme::printPreferenceFile()
     QCOMPARE(QSettings(file, QSettings::IniFormat).value("Yazdir/Yazdir").toString(), QStringLiteral("False"));
 }
 
-void TestOdeme::printingFollowsTheCommit()
+void TstOdeme::printingFollowsTheCommit()
 {
     sell(25);
     QSettings(pos::PaymentWindow::printSettingsFile(), QSettings::IniFormat).setValue("Yazdir/Yazdir", "True");
@@ -357,7 +357,7 @@ void TestOdeme::printingFollowsTheCommit()
     QCOMPARE(header()->value("FIS_NO").toString(), QStringLiteral("000002"));
 }
 
-void TestOdeme::receiptShowsTheSale()
+void TstOdeme::receiptShowsTheSale()
 {
     sell(40, 2);
     scan(w.get(), "8690000000012"); // ŞEKER, VAT 1 %
@@ -378,7 +378,7 @@ void TestOdeme::receiptShowsTheSale()
     QVERIFY(text.contains(QRegularExpression(QStringLiteral("\\b1\\s+34,55\\s+0,35"))));
 }
 
-void TestOdeme::dbErrorWhilePayingLeavesTheSale()
+void TstOdeme::dbErrorWhilePayingLeavesTheSale()
 {
     sell(40, 2);
     const QVariant id = header()->value("ID");
@@ -413,7 +413,7 @@ void TestOdeme::dbErrorWhilePayingLeavesTheSale()
     QCOMPARE(f.scalar("select sum(cikis) from stok_hareket").toDouble(), 2.0);
 }
 
-void TestOdeme::saleBelongsToTheMomentItIsPaid()
+void TstOdeme::saleBelongsToTheMomentItIsPaid()
 {
     // Opened before midnight, paid after it: the sale is the new day's.
     cleanup();
@@ -446,7 +446,7 @@ void TestOdeme::saleBelongsToTheMomentItIsPaid()
     QCOMPARE(f.scalar("select tarih from fatura where fis_no = '000002'").toDate(), QDate(2026, 1, 5));
 }
 
-void TestOdeme::twoTillsWaitForEachOther()
+void TstOdeme::twoTillsWaitForEachOther()
 {
     // Till A has taken its number and not committed yet; till B pays meanwhile.
     sell(10);
@@ -485,7 +485,7 @@ void TestOdeme::twoTillsWaitForEachOther()
     QCOMPARE(e.receiptNumber(), QStringLiteral("000003"));
 }
 
-void TestOdeme::twoTillsPayingAtOnce()
+void TstOdeme::twoTillsPayingAtOnce()
 {
     // Two tills, each with its own connection and data module, selling as fast as they can.
     cleanup();
@@ -530,7 +530,7 @@ void TestOdeme::twoTillsPayingAtOnce()
     QCOMPARE(f.scalar("select count(*) from kapali_fatura").toInt(), 2 * kSales);
 }
 
-void TestOdeme::invoiceHeaderNumbersAndChecks()
+void TstOdeme::invoiceHeaderNumbersAndChecks()
 {
     // A sale started after a payment has no invoice number until the header window gives one.
     sell(50);
@@ -563,5 +563,5 @@ void TestOdeme::invoiceHeaderNumbersAndChecks()
     QCOMPARE(f.scalar("select fatura_no from tanimlar").toString(), QStringLiteral("000002"));
 }
 
-QTEST_MAIN(TestOdeme)
+QTEST_MAIN(TstOdeme)
 #include "tst_odeme.moc"

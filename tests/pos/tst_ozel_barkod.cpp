@@ -13,7 +13,7 @@
 
 using counter::button;
 
-class TestOzelBarkod : public QObject {
+class TstOzelBarkod : public QObject {
     Q_OBJECT
 private slots:
     void initTestCase();
@@ -47,9 +47,9 @@ private:
     std::unique_ptr<TFrm_Ozel_Barkod> list;
 };
 
-void TestOzelBarkod::initTestCase() { f.build(); }
+void TstOzelBarkod::initTestCase() { f.build(); }
 
-void TestOzelBarkod::init()
+void TstOzelBarkod::init()
 {
     list.reset();
     f.fresh();
@@ -57,7 +57,7 @@ void TestOzelBarkod::init()
     list->show();
 }
 
-void TestOzelBarkod::cardChecks()
+void TstOzelBarkod::cardChecks()
 {
     ui::ScriptedResponder answers;
     withCard("bt_ekle", [&](TFrm_OzelBarkod_Kart* c) {
@@ -101,7 +101,7 @@ void TestOzelBarkod::cardChecks()
     QCOMPARE(grid->displayText(0, "FIYAT_MIKTAR"), QStringLiteral("Fiyat"));
 }
 
-void TestOzelBarkod::deleting()
+void TstOzelBarkod::deleting()
 {
     ui::ScriptedResponder answers;
     button(list.get(), "bt_sil")->click();
@@ -120,7 +120,7 @@ void TestOzelBarkod::deleting()
     QCOMPARE(committed(), 0);
 }
 
-void TestOzelBarkod::savedLayoutWorksAtTheCounter()
+void TstOzelBarkod::savedLayoutWorksAtTheCounter()
 {
     // GS1 Türkiye weighed goods: prefix 28, 5-digit PLU, weight in grams.
     f.execute(QStringLiteral("insert into stok (id, stok_adi, barkod, kdv, hizli_satis_fiyat, hizli_satis_kdv_durum) "
@@ -141,5 +141,5 @@ void TestOzelBarkod::savedLayoutWorksAtTheCounter()
     button(w.get(), "bt_kapat")->click();
 }
 
-QTEST_MAIN(TestOzelBarkod)
+QTEST_MAIN(TstOzelBarkod)
 #include "tst_ozel_barkod.moc"

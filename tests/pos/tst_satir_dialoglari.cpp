@@ -14,7 +14,7 @@
 using counter::button;
 using counter::scan;
 
-class TestSatirDialoglari : public QObject {
+class TstSatirDialoglari : public QObject {
     Q_OBJECT
 private slots:
     void initTestCase();
@@ -38,14 +38,14 @@ private:
     std::unique_ptr<TFrm_Hizli_Satis> w;
 };
 
-void TestSatirDialoglari::initTestCase()
+void TstSatirDialoglari::initTestCase()
 {
     f.build();
     f.executePristine(QStringLiteral("insert into stok (id, stok_adi, barkod, kdv, hizli_satis_fiyat, hizli_satis_kdv_durum, alis_fiyat) "
                                      "values (500, 'DENEME ÜRÜNÜ', 'T1', 20, 100, 2, 60)"));
 }
 
-void TestSatirDialoglari::init()
+void TstSatirDialoglari::init()
 {
     f.fresh();
     w = counter::openCounter();
@@ -53,7 +53,7 @@ void TestSatirDialoglari::init()
     scan(w.get(), QStringLiteral("T1"));
 }
 
-void TestSatirDialoglari::cleanup()
+void TstSatirDialoglari::cleanup()
 {
     ui::ScriptedResponder quiet;
     if (w)
@@ -61,7 +61,7 @@ void TestSatirDialoglari::cleanup()
     w.reset();
 }
 
-void TestSatirDialoglari::quantityAndPrice_data()
+void TstSatirDialoglari::quantityAndPrice_data()
 {
     QTest::addColumn<QString>("field");
     QTest::addColumn<bool>("ok");
@@ -73,7 +73,7 @@ void TestSatirDialoglari::quantityAndPrice_data()
     QTest::newRow("price 100 to 80, İptal") << "FIYAT" << false << 100.0 << 200.0;
 }
 
-void TestSatirDialoglari::quantityAndPrice()
+void TstSatirDialoglari::quantityAndPrice()
 {
     QFETCH(QString, field);
     QFETCH(bool, ok);
@@ -100,7 +100,7 @@ void TestSatirDialoglari::quantityAndPrice()
     QCOMPARE(data::Query::scalar(f.dm->IBDatabase, f.dm->Tr_Edit, "select " + field + " from fatura_satir").toDouble(), value);
 }
 
-void TestSatirDialoglari::discounts()
+void TstSatirDialoglari::discounts()
 {
     TFrm_Indirim d(w->sale(), w.get());
     auto* line = d.findChild<ui::NumberEdit*>("ed_satir_isk");
@@ -126,7 +126,7 @@ void TestSatirDialoglari::discounts()
     QCOMPARE(f.dm->Tbl_Fatura->value("ISLEM").toInt(), 0);
 }
 
-void TestSatirDialoglari::discountCancelRestores()
+void TstSatirDialoglari::discountCancelRestores()
 {
     header()->setValue("YUVARLA", 0.25);
     header()->post();
@@ -148,7 +148,7 @@ void TestSatirDialoglari::discountCancelRestores()
     QCOMPARE(data::Query::scalar(f.dm->IBDatabase, f.dm->Tr_Edit, "select genel_toplam from fatura").toDouble(), 200.25);
 }
 
-void TestSatirDialoglari::discountWithoutLines()
+void TstSatirDialoglari::discountWithoutLines()
 {
     ui::ScriptedResponder yes;
     button(w.get(), "bt_urun_iptal")->click();
@@ -160,7 +160,7 @@ void TestSatirDialoglari::discountWithoutLines()
     QCOMPARE(header()->value("YUVARLA").toDouble(), 1.0);
 }
 
-void TestSatirDialoglari::priceUpdate_data()
+void TstSatirDialoglari::priceUpdate_data()
 {
     QTest::addColumn<double>("satis");
     QTest::addColumn<double>("alis");
@@ -174,7 +174,7 @@ void TestSatirDialoglari::priceUpdate_data()
     QTest::newRow("negative is no price") << -5.0 << 0.0 << 100.0 << 60.0 << QStringList{};
 }
 
-void TestSatirDialoglari::priceUpdate()
+void TstSatirDialoglari::priceUpdate()
 {
     QFETCH(double, satis);
     QFETCH(double, alis);
@@ -193,5 +193,5 @@ void TestSatirDialoglari::priceUpdate()
     QCOMPARE(f.scalar("select alis_fiyat from stok where id = 500").toDouble(), alisAfter);
 }
 
-QTEST_MAIN(TestSatirDialoglari)
+QTEST_MAIN(TstSatirDialoglari)
 #include "tst_satir_dialoglari.moc"

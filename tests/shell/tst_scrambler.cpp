@@ -3,7 +3,7 @@
 #include <QSet>
 #include <QtTest>
 
-class TestScrambler : public QObject {
+class TstScrambler : public QObject {
     Q_OBJECT
 
 private slots:
@@ -16,7 +16,7 @@ private slots:
     void unscrambleStops();
 };
 
-void TestScrambler::alphabet()
+void TstScrambler::alphabet()
 {
     const QString a = scrambler::alphabet();
     QCOMPARE(a.size(), 64);
@@ -25,7 +25,7 @@ void TestScrambler::alphabet()
         QVERIFY2(c.isLetterOrNumber() || c == u'-' || c == u'_', qPrintable(QString(c)));
 }
 
-void TestScrambler::lengthAndBits_data()
+void TstScrambler::lengthAndBits_data()
 {
     QTest::addColumn<QString>("plain");
     QTest::addColumn<QList<int>>("groups"); // alphabet positions of the scrambled characters
@@ -40,7 +40,7 @@ void TestScrambler::lengthAndBits_data()
     QTest::newRow("4 chars") << "abcd" << QList<int>{24, 22, 9, 35, 25, 0};
 }
 
-void TestScrambler::lengthAndBits()
+void TstScrambler::lengthAndBits()
 {
     QFETCH(QString, plain);
     QFETCH(QList<int>, groups);
@@ -52,7 +52,7 @@ void TestScrambler::lengthAndBits()
     QCOMPARE(scrambler::scramble(plain), expected);
 }
 
-void TestScrambler::roundTrip_data()
+void TstScrambler::roundTrip_data()
 {
     QTest::addColumn<QString>("plain");
 
@@ -66,7 +66,7 @@ void TestScrambler::roundTrip_data()
     QTest::newRow("long") << QString(200, u'x') + QString::fromUtf8("ğ");
 }
 
-void TestScrambler::roundTrip()
+void TstScrambler::roundTrip()
 {
     QFETCH(QString, plain);
     const QString scrambled = scrambler::scramble(plain);
@@ -77,7 +77,7 @@ void TestScrambler::roundTrip()
     QCOMPARE(scrambler::unscramble(scrambled), plain);
 }
 
-void TestScrambler::unscrambleStops_data()
+void TstScrambler::unscrambleStops_data()
 {
     QTest::addColumn<QString>("scrambled");
     QTest::addColumn<QString>("plain");
@@ -92,12 +92,12 @@ void TestScrambler::unscrambleStops_data()
     QTest::newRow("single char") << abc.left(1) << "";
 }
 
-void TestScrambler::unscrambleStops()
+void TstScrambler::unscrambleStops()
 {
     QFETCH(QString, scrambled);
     QFETCH(QString, plain);
     QCOMPARE(scrambler::unscramble(scrambled), plain);
 }
 
-QTEST_MAIN(TestScrambler)
+QTEST_MAIN(TstScrambler)
 #include "tst_scrambler.moc"

@@ -7,7 +7,7 @@ using amountwords::Form;
 
 Q_DECLARE_METATYPE(Form)
 
-class TestAmountWords : public QObject {
+class TstAmountWords : public QObject {
     Q_OBJECT
 
 private slots:
@@ -22,7 +22,7 @@ const QString nines18 = QString::fromUtf8("DOKUZYÜZDOKSANDOKUZKATRİLYONDOKUZY�
                                           "DOKUZYÜZDOKSANDOKUZMİLYONDOKUZYÜZDOKSANDOKUZBİNDOKUZYÜZDOKSANDOKUZ");
 }
 
-void TestAmountWords::words_data()
+void TstAmountWords::words_data()
 {
     // A QString amount goes through the decimal-text entry, anything else as a double.
     QTest::addColumn<QVariant>("amount");
@@ -89,7 +89,7 @@ void TestAmountWords::words_data()
     row("infinity", std::numeric_limits<double>::infinity(), L, QString());
 }
 
-void TestAmountWords::words()
+void TstAmountWords::words()
 {
     QFETCH(QVariant, amount);
     QFETCH(Form, form);
@@ -101,7 +101,7 @@ void TestAmountWords::words()
     QCOMPARE(got, expected);
 }
 
-void TestAmountWords::variables_data()
+void TstAmountWords::variables_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<int>("form"); // -1: not an amount variable
@@ -112,7 +112,7 @@ void TestAmountWords::variables_data()
     QTest::newRow("Baslangic_Tarihi") << "Baslangic_Tarihi" << -1;
 }
 
-void TestAmountWords::variables()
+void TstAmountWords::variables()
 {
     QFETCH(QString, name);
     QFETCH(int, form);
@@ -120,5 +120,5 @@ void TestAmountWords::variables()
     QCOMPARE(got ? int(*got) : -1, form);
 }
 
-QTEST_MAIN(TestAmountWords)
+QTEST_MAIN(TstAmountWords)
 #include "tst_amountwords.moc"

@@ -4,7 +4,7 @@
 
 using namespace codes;
 
-class TestCodes : public QObject {
+class TstCodes : public QObject {
     Q_OBJECT
 
 private slots:
@@ -23,7 +23,7 @@ private slots:
     void flags();
 };
 
-void TestCodes::tradeKinds_data()
+void TstCodes::tradeKinds_data()
 {
     QTest::addColumn<int>("tipi");
     QTest::addColumn<QString>("menu");
@@ -56,7 +56,7 @@ void TestCodes::tradeKinds_data()
     row(1, "", "", "", "", 0);
 }
 
-void TestCodes::tradeKinds()
+void TstCodes::tradeKinds()
 {
     QFETCH(int, tipi);
     QFETCH(QString, menu);
@@ -72,7 +72,7 @@ void TestCodes::tradeKinds()
     QCOMPARE(direction(tipi), girisCikis);
 }
 
-void TestCodes::tradeKindClasses_data()
+void TstCodes::tradeKindClasses_data()
 {
     QTest::addColumn<int>("tipi");
     QTest::addColumn<QString>("classes"); // D dispatch, I invoice, Q quick, O order, P purchase, S sale, R return
@@ -95,7 +95,7 @@ void TestCodes::tradeKindClasses_data()
     QTest::newRow("cash 90") << 90 << "" << "";
 }
 
-void TestCodes::tradeKindClasses()
+void TstCodes::tradeKindClasses()
 {
     QFETCH(int, tipi);
     QFETCH(QString, classes);
@@ -117,7 +117,7 @@ void TestCodes::tradeKindClasses()
         QCOMPARE(QString(column->kdvDurum), price.chopped(6) + QLatin1String("_KDV_DURUM"));
 }
 
-void TestCodes::dispatchToInvoice()
+void TstCodes::dispatchToInvoice()
 {
     for (int irs = Tipi::AlisIrsaliye; irs <= Tipi::SatisIadeIrsaliye; ++irs) {
         QCOMPARE(invoiceKindOf(irs), std::optional<int>(irs + 20));
@@ -132,7 +132,7 @@ void TestCodes::dispatchToInvoice()
     QVERIFY(!receiptPriceColumn(GirisCikis::Yok));
 }
 
-void TestCodes::receiptKinds_data()
+void TstCodes::receiptKinds_data()
 {
     QTest::addColumn<QString>("table");
     QTest::addColumn<int>("tipi");
@@ -177,7 +177,7 @@ void TestCodes::receiptKinds_data()
     row("KASA_FIS", 1, "", "", 0);
 }
 
-void TestCodes::receiptKinds()
+void TstCodes::receiptKinds()
 {
     QFETCH(QString, table);
     QFETCH(int, tipi);
@@ -200,7 +200,7 @@ void TestCodes::receiptKinds()
     }
 }
 
-void TestCodes::movementCaptions_data()
+void TstCodes::movementCaptions_data()
 {
     QTest::addColumn<int>("tipi");
     QTest::addColumn<QString>("stok"); // STOK_HAREKET grid
@@ -228,7 +228,7 @@ void TestCodes::movementCaptions_data()
     row(92, "", "");
 }
 
-void TestCodes::movementCaptions()
+void TstCodes::movementCaptions()
 {
     QFETCH(int, tipi);
     QFETCH(QString, stok);
@@ -237,7 +237,7 @@ void TestCodes::movementCaptions()
     QCOMPARE(cariHareketCaption(tipi), cari);
 }
 
-void TestCodes::movementFilters()
+void TstCodes::movementFilters()
 {
     const auto stok = stokHareketKinds();
     QCOMPARE(stok.size(), 20);
@@ -255,7 +255,7 @@ void TestCodes::movementFilters()
         QVERIFY2(!cariHareketCaption(tipi).isEmpty(), qPrintable(name));
 }
 
-void TestCodes::smallCodes_data()
+void TstCodes::smallCodes_data()
 {
     QTest::addColumn<QString>("got");
     QTest::addColumn<QString>("expected");
@@ -290,14 +290,14 @@ void TestCodes::smallCodes_data()
     row("barcode prefixes", ozelBarkodIsaretKodlari().join(u'|'), "20|21|22|23|24|25|26|27|28|29");
 }
 
-void TestCodes::smallCodes()
+void TstCodes::smallCodes()
 {
     QFETCH(QString, got);
     QFETCH(QString, expected);
     QCOMPARE(got, expected);
 }
 
-void TestCodes::flags()
+void TstCodes::flags()
 {
     QVERIFY(isTrue(QVariant(QStringLiteral("True"))));
     QVERIFY(!isTrue(QVariant(QStringLiteral("False"))));
@@ -307,5 +307,5 @@ void TestCodes::flags()
     QCOMPARE(QVariant(flag(false)).toString(), QStringLiteral("False"));
 }
 
-QTEST_MAIN(TestCodes)
+QTEST_MAIN(TstCodes)
 #include "tst_codes.moc"

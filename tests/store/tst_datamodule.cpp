@@ -12,7 +12,7 @@
 #include <QFile>
 #include <QtTest>
 
-class TestDataModule : public QObject {
+class TstDataModule : public QObject {
     Q_OBJECT
 private slots:
     void missingIniReadsEmpty();
@@ -24,7 +24,7 @@ private slots:
     void passwordHashes();
 };
 
-void TestDataModule::missingIniReadsEmpty()
+void TstDataModule::missingIniReadsEmpty()
 {
     QTemporaryDir dir;
     const store::DbSettings s = store::readDbSettings(dir.filePath("Ayarlar/Db_Ayar.ini"));
@@ -32,7 +32,7 @@ void TestDataModule::missingIniReadsEmpty()
     QVERIFY(s.user.isEmpty());
 }
 
-void TestDataModule::iniFolderAndPaths()
+void TstDataModule::iniFolderAndPaths()
 {
     QTemporaryDir dir;
     QFile f(dir.filePath("Db_Ayar.ini"));
@@ -49,7 +49,7 @@ void TestDataModule::iniFolderAndPaths()
     QVERIFY(!data::Database::isRemotePath("/srv/veri/DEMO.Fdb"));
 }
 
-void TestDataModule::missingFolderGivesDataLayerError()
+void TstDataModule::missingFolderGivesDataLayerError()
 {
     TFrm_DataModule_Firma firma;
     QTemporaryDir dir;
@@ -58,7 +58,7 @@ void TestDataModule::missingFolderGivesDataLayerError()
     QVERIFY(!firma.IBDatabase->isOpen());
 }
 
-void TestDataModule::demoFolderOpensAndSettingsApply()
+void TstDataModule::demoFolderOpensAndSettingsApply()
 {
     QTemporaryDir dir;
     store::BuildOptions o;
@@ -108,7 +108,7 @@ void TestDataModule::demoFolderOpensAndSettingsApply()
     dm.Para_Ondalik();
 }
 
-void TestDataModule::everyDataSetOpens()
+void TstDataModule::everyDataSetOpens()
 {
     auto s = testsupport::ScratchDb::company();
     const QString path = s->path;
@@ -139,7 +139,7 @@ void TestDataModule::everyDataSetOpens()
     dm.Tr_Edit->rollback();
 }
 
-void TestDataModule::builderRefusesExistingFolder()
+void TstDataModule::builderRefusesExistingFolder()
 {
     QTemporaryDir dir;
     store::BuildOptions o;
@@ -155,7 +155,7 @@ void TestDataModule::builderRefusesExistingFolder()
     QVERIFY(!QFile::exists(other.filePath("FIRMA.FDB")));
 }
 
-void TestDataModule::passwordHashes()
+void TstDataModule::passwordHashes()
 {
     const QString h = store::hashPassword("gizli");
     QVERIFY(store::isHashed(h));
@@ -172,5 +172,5 @@ void TestDataModule::passwordHashes()
     QVERIFY(!store::checkPassword("pbkdf2-sha256$x$y", "a").ok);
 }
 
-QTEST_GUILESS_MAIN(TestDataModule)
+QTEST_GUILESS_MAIN(TstDataModule)
 #include "tst_datamodule.moc"

@@ -5,7 +5,7 @@
 
 using fisno::Sayac;
 
-class TestFisNo : public QObject {
+class TstFisNo : public QObject {
     Q_OBJECT
 
 private slots:
@@ -19,7 +19,7 @@ private slots:
     void counters();
 };
 
-void TestFisNo::increment_data()
+void TstFisNo::increment_data()
 {
     QTest::addColumn<QString>("current");
     QTest::addColumn<QString>("next");
@@ -49,14 +49,14 @@ void TestFisNo::increment_data()
     row("---", "---");
 }
 
-void TestFisNo::increment()
+void TstFisNo::increment()
 {
     QFETCH(QString, current);
     QFETCH(QString, next);
     QCOMPARE(fisno::increment(current), next);
 }
 
-void TestFisNo::propose_data()
+void TstFisNo::propose_data()
 {
     QTest::addColumn<QVariant>("stored");
     QTest::addColumn<QString>("number");
@@ -70,7 +70,7 @@ void TestFisNo::propose_data()
     QTest::newRow("running") << QVariant(QStringLiteral("FTR-0099")) << "FTR-0100" << QVariant();
 }
 
-void TestFisNo::propose()
+void TstFisNo::propose()
 {
     QFETCH(QVariant, stored);
     QFETCH(QString, number);
@@ -83,7 +83,7 @@ void TestFisNo::propose()
         QCOMPARE(*p.seed, seed.toString());
 }
 
-void TestFisNo::writeBack_data()
+void TstFisNo::writeBack_data()
 {
     QTest::addColumn<QVariant>("stored");
     QTest::addColumn<QString>("pending");
@@ -108,7 +108,7 @@ void TestFisNo::writeBack_data()
     QTest::newRow("nothing pending") << s("000007") << "" << "000007";
 }
 
-void TestFisNo::writeBack()
+void TstFisNo::writeBack()
 {
     QFETCH(QVariant, stored);
     QFETCH(QString, pending);
@@ -116,7 +116,7 @@ void TestFisNo::writeBack()
     QCOMPARE(fisno::writeBackValue(stored, pending), written);
 }
 
-void TestFisNo::counters_data()
+void TstFisNo::counters_data()
 {
     QTest::addColumn<int>("tipi");
     QTest::addColumn<int>("evrakNo"); // counter kind, 0 when typed or empty
@@ -143,7 +143,7 @@ void TestFisNo::counters_data()
     QTest::newRow("cash receipt") << KasaFisTipi::CaridenTahsilat << 0 << 0 << "";
 }
 
-void TestFisNo::counters()
+void TstFisNo::counters()
 {
     QFETCH(int, tipi);
     QFETCH(int, evrakNo);
@@ -164,5 +164,5 @@ void TestFisNo::counters()
     QVERIFY(!fisno::sayacOf(5));
 }
 
-QTEST_MAIN(TestFisNo)
+QTEST_MAIN(TstFisNo)
 #include "tst_fisno.moc"

@@ -293,7 +293,7 @@ double balance(Database* db, Transaction* tr, int stok)
 
 } // namespace
 
-class TestRules : public QObject {
+class TstRules : public QObject {
     Q_OBJECT
 private slots:
     void initTestCase();
@@ -318,13 +318,13 @@ private:
     Database* db() const { return m_s->db.get(); }
 };
 
-void TestRules::initTestCase()
+void TstRules::initTestCase()
 {
     m_s = testsupport::ScratchDb::company();
     addFixture(db());
 }
 
-void TestRules::everyDocumentKind_data()
+void TstRules::everyDocumentKind_data()
 {
     QTest::addColumn<int>("i");
     for (int i = 0; i < int(cases().size()); ++i)
@@ -333,7 +333,7 @@ void TestRules::everyDocumentKind_data()
 
 // Each kind of document once: line amounts, header totals and exactly the ledger rows it
 // should produce; then deleting the header takes its lines and every derived row with it.
-void TestRules::everyDocumentKind()
+void TstRules::everyDocumentKind()
 {
     QFETCH(int, i);
     const Case& c = cases()[size_t(i)];
@@ -389,7 +389,7 @@ void TestRules::everyDocumentKind()
 }
 
 // An invoice edited after it was saved: every ledger row follows the change.
-void TestRules::movementsFollowEdits()
+void TstRules::movementsFollowEdits()
 {
     Transaction tr(db());
     const int f = insert(db(), &tr, "FATURA",
@@ -451,7 +451,7 @@ void TestRules::movementsFollowEdits()
     tr.commit();
 }
 
-void TestRules::receiptsFollowEdits()
+void TstRules::receiptsFollowEdits()
 {
     Transaction tr(db());
     const int cf = insert(db(), &tr, "CARI_FIS", {{"TIPI", 3}, {"BORC_ALACAK", 2}, {"TARIH", kGun}, {"CARI_ID", int(kAlici)}, {"TUTAR", 100}});
@@ -485,7 +485,7 @@ void TestRules::receiptsFollowEdits()
 }
 
 // A rolled-back transaction full of documents leaves no row, movement or changed state.
-void TestRules::rollbackLeavesNothing()
+void TstRules::rollbackLeavesNothing()
 {
     Transaction tr(db());
     // committed before: an order line that the rolled-back documents deliver
@@ -522,7 +522,7 @@ void TestRules::rollbackLeavesNothing()
 
 // Dispatch note → invoice → released by deleting its invoice lines → invoiced again →
 // released by deleting the invoice.
-void TestRules::dispatchNoteInvoicedAndReleased()
+void TstRules::dispatchNoteInvoicedAndReleased()
 {
     Transaction tr(db());
     const double p1 = balance(db(), &tr, kP1), p2 = balance(db(), &tr, kP2);
@@ -606,7 +606,7 @@ void TestRules::dispatchNoteInvoicedAndReleased()
 
 // An order of 10: 4 go with a dispatch note (later invoiced with the note's lines still
 // pointing at the order), the other 6 with an order line taken straight into the invoice.
-void TestRules::orderDeliveredByDispatchThenInvoice()
+void TstRules::orderDeliveredByDispatchThenInvoice()
 {
     Transaction tr(db());
     const int sip = insert(db(), &tr, "SIPARIS", {{"TIPI", 100}, {"GIRIS_CIKIS", 2}, {"CARI_ID", int(kAlici)}, {"TARIH", kGun}});
@@ -665,7 +665,7 @@ void TestRules::orderDeliveredByDispatchThenInvoice()
     tr.commit();
 }
 
-void TestRules::lineDefaults_data()
+void TstRules::lineDefaults_data()
 {
     QTest::addColumn<QString>("table");
     QTest::addColumn<int>("tipi");
@@ -691,7 +691,7 @@ void TestRules::lineDefaults_data()
 
 // The editor's protocol: the line is written with the header copies first and gets its
 // product in a second write.
-void TestRules::lineDefaults()
+void TstRules::lineDefaults()
 {
     QFETCH(QString, table);
     QFETCH(int, tipi);
@@ -717,7 +717,7 @@ void TestRules::lineDefaults()
 
 // Statements that write every column post NULL for the flags and states a new row
 // should start with.
-void TestRules::headerDefaultsWhenNullIsWritten()
+void TstRules::headerDefaultsWhenNullIsWritten()
 {
     Transaction tr(db());
     const int f = insert(db(), &tr, "FATURA", {{"TIPI", 80}, {"STOK_ISLE", QVariant()}, {"CARI_ISLE", QVariant()}, {"ISLEM", QVariant()}});
@@ -739,7 +739,7 @@ void TestRules::headerDefaultsWhenNullIsWritten()
     tr.rollback();
 }
 
-void TestRules::refusesCorruptWrites_data()
+void TstRules::refusesCorruptWrites_data()
 {
     QTest::addColumn<QString>("sql");
     QTest::addColumn<QString>("message");
@@ -761,7 +761,7 @@ void TestRules::refusesCorruptWrites_data()
                                                       << "negatif";
 }
 
-void TestRules::refusesCorruptWrites()
+void TstRules::refusesCorruptWrites()
 {
     QFETCH(QString, sql);
     QFETCH(QString, message);
@@ -781,7 +781,7 @@ void TestRules::refusesCorruptWrites()
 
 // A receipt without account or direction gives its lines 0 there; a transfer's lines have
 // direction 0. All of that is accepted and moves stock by the receipt's kind.
-void TestRules::acceptsZeroCopiesOnStockReceiptLines()
+void TstRules::acceptsZeroCopiesOnStockReceiptLines()
 {
     Transaction tr(db());
     const int h = insert(db(), &tr, "STOK_FIS", {{"TIPI", 4}, {"TARIH", kGun}, {"DEPO_ID", 1}});
@@ -801,7 +801,7 @@ void TestRules::acceptsZeroCopiesOnStockReceiptLines()
     tr.commit();
 }
 
-void TestRules::heldSaleDeletedWithItsLines()
+void TstRules::heldSaleDeletedWithItsLines()
 {
     Transaction tr(db());
     const int b = insert(db(), &tr, "BEKLET", {{"TIPI", 80}, {"KULLANICI", "KASİYER"}});
@@ -817,7 +817,7 @@ void TestRules::heldSaleDeletedWithItsLines()
 // A document-level change rewrites the lines under a mark in the transaction's context. An
 // error half-way must not leave the mark behind, or every later line write in that
 // transaction would skip the header totals.
-void TestRules::recursionGuardSurvivesErrors()
+void TstRules::recursionGuardSurvivesErrors()
 {
     // a database of its own: the test adds a trigger that fails on purpose
     auto s = testsupport::ScratchDb::company();
@@ -847,5 +847,5 @@ void TestRules::recursionGuardSurvivesErrors()
     tr.rollback();
 }
 
-QTEST_GUILESS_MAIN(TestRules)
+QTEST_GUILESS_MAIN(TstRules)
 #include "tst_rules.moc"

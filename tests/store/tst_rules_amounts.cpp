@@ -23,7 +23,7 @@ qint64 cents(const QVariant& v)
 
 } // namespace
 
-class TestRuleAmounts : public QObject {
+class TstRuleAmounts : public QObject {
     Q_OBJECT
 private slots:
     void initTestCase();
@@ -43,13 +43,13 @@ private:
     Database* db() const { return m_s->db.get(); }
 };
 
-void TestRuleAmounts::initTestCase()
+void TstRuleAmounts::initTestCase()
 {
     m_s = testsupport::ScratchDb::company();
     addFixture(db());
 }
 
-int TestRuleAmounts::line(Transaction* tr, int header, const QVariantMap& cols, const QString& table)
+int TstRuleAmounts::line(Transaction* tr, int header, const QVariantMap& cols, const QString& table)
 {
     QVariantMap c = cols;
     c.insert(table == "FATURA_SATIR" ? "FATURA_ID" : "SIPARIS_ID", header);
@@ -59,7 +59,7 @@ int TestRuleAmounts::line(Transaction* tr, int header, const QVariantMap& cols, 
 // Every price, quantity and rate combination of a long quick sale: each line charges
 // exactly round(price × quantity), base and VAT add up to it, no line shows a discount it
 // does not have, and the sale's total is the sum of the shelf amounts.
-void TestRuleAmounts::vatInclusiveLinesChargeShelfPriceTimesQuantity()
+void TstRuleAmounts::vatInclusiveLinesChargeShelfPriceTimesQuantity()
 {
     const QList<double> prices = {0.99, 1.05, 2.675, 9.99, 10, 12.345, 19.9, 33.33, 239, 0.125};
     const QList<double> qtys = {1, 2, 3, 7, 0.735, 1.5, 0.333, 12.5};
@@ -93,7 +93,7 @@ void TestRuleAmounts::vatInclusiveLinesChargeShelfPriceTimesQuantity()
 
 // The editor's protocol for a document discount rate: header written with ISLEM 1, lines
 // rewritten, ISLEM back to 0.
-void TestRuleAmounts::documentDiscountByRate()
+void TstRuleAmounts::documentDiscountByRate()
 {
     Transaction tr(db());
     const int f = insert(db(), &tr, "FATURA", {{"TIPI", 74}, {"GIRIS_CIKIS", 2}, {"CARI_ID", int(kAlici)}});
@@ -120,7 +120,7 @@ void TestRuleAmounts::documentDiscountByRate()
 // An amount is spread in proportion to the lines' amounts after their own discount; the
 // last line takes the remainder, so the lines always add up to the amount, also after lines
 // come and go.
-void TestRuleAmounts::documentDiscountByAmount()
+void TstRuleAmounts::documentDiscountByAmount()
 {
     Transaction tr(db());
     const int f = insert(db(), &tr, "FATURA", {{"TIPI", 74}, {"GIRIS_CIKIS", 2}, {"CARI_ID", int(kAlici)}});
@@ -172,7 +172,7 @@ void TestRuleAmounts::documentDiscountByAmount()
     tr.rollback();
 }
 
-void TestRuleAmounts::orderUsesTheSameModel()
+void TstRuleAmounts::orderUsesTheSameModel()
 {
     Transaction tr(db());
     const int s = insert(db(), &tr, "SIPARIS", {{"TIPI", 100}, {"GIRIS_CIKIS", 2}, {"CARI_ID", int(kAlici)}});
@@ -190,7 +190,7 @@ void TestRuleAmounts::orderUsesTheSameModel()
 
 // A line brought over from an order or a held sale carries the document discount it had
 // there; it stands until the document's own discount is changed.
-void TestRuleAmounts::lineKeepsItsOwnDocumentDiscountRate()
+void TstRuleAmounts::lineKeepsItsOwnDocumentDiscountRate()
 {
     Transaction tr(db());
     const int f = insert(db(), &tr, "FATURA", {{"TIPI", 74}, {"GIRIS_CIKIS", 2}, {"CARI_ID", int(kAlici)}});
@@ -208,7 +208,7 @@ void TestRuleAmounts::lineKeepsItsOwnDocumentDiscountRate()
     tr.rollback();
 }
 
-void TestRuleAmounts::withholding_data()
+void TstRuleAmounts::withholding_data()
 {
     QTest::addColumn<double>("pay");
     QTest::addColumn<double>("payda");
@@ -223,7 +223,7 @@ void TestRuleAmounts::withholding_data()
     QTest::newRow("5/0 none, no division") << 5.0 << 0.0 << 0.0 << "200 0 1200";
 }
 
-void TestRuleAmounts::withholding()
+void TstRuleAmounts::withholding()
 {
     QFETCH(double, pay);
     QFETCH(double, payda);
@@ -240,7 +240,7 @@ void TestRuleAmounts::withholding()
     tr.rollback();
 }
 
-void TestRuleAmounts::rounding_data()
+void TstRuleAmounts::rounding_data()
 {
     QTest::addColumn<int>("durum");
     QTest::addColumn<QVariant>("miktar");
@@ -270,7 +270,7 @@ void TestRuleAmounts::rounding_data()
     QTest::newRow("rate that would divide by zero") << 2 << QVariant(2) << 5.0 << QVariant(-100) << 0.0 << "10 10 0 10 0 10 5";
 }
 
-void TestRuleAmounts::rounding()
+void TstRuleAmounts::rounding()
 {
     QFETCH(int, durum);
     QFETCH(QVariant, miktar);
@@ -292,5 +292,5 @@ void TestRuleAmounts::rounding()
     tr.rollback();
 }
 
-QTEST_GUILESS_MAIN(TestRuleAmounts)
+QTEST_GUILESS_MAIN(TstRuleAmounts)
 #include "tst_rules_amounts.moc"

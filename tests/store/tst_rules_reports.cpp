@@ -36,7 +36,7 @@ int fatura(Database* db, Transaction* tr, int tipi, const QDate& gun, const QLis
 
 } // namespace
 
-class TestRuleReports : public QObject {
+class TstRuleReports : public QObject {
     Q_OBJECT
 private slots:
     void initTestCase();
@@ -63,7 +63,7 @@ private:
               and a quick sale of P2 (never bought)
      1 April: sales invoice 1,000 + 20 % VAT with 5/10 withheld
      1 May:   purchase with two VAT rates */
-void TestRuleReports::initTestCase()
+void TstRuleReports::initTestCase()
 {
     m_s = testsupport::ScratchDb::company();
     addFixture(db());
@@ -84,7 +84,7 @@ void TestRuleReports::initTestCase()
     tr.commit();
 }
 
-void TestRuleReports::profitByEveryCostMethod_data()
+void TstRuleReports::profitByEveryCostMethod_data()
 {
     QTest::addColumn<QString>("method");
     QTest::addColumn<QString>("cost");      // OP_MALIYET_TUTAR of the quick sale of 2 × P1
@@ -105,7 +105,7 @@ void TestRuleReports::profitByEveryCostMethod_data()
     QTest::newRow("empty means 1") << "" << "24.39" << "20";
 }
 
-void TestRuleReports::profitByEveryCostMethod()
+void TstRuleReports::profitByEveryCostMethod()
 {
     QFETCH(QString, method);
     QFETCH(QString, cost);
@@ -137,7 +137,7 @@ void TestRuleReports::profitByEveryCostMethod()
     tr.commit();
 }
 
-void TestRuleReports::profitRefusesUnknownMethod()
+void TstRuleReports::profitRefusesUnknownMethod()
 {
     Transaction tr(db());
     for (const char* m : {"14", "0", "x"}) {
@@ -154,7 +154,7 @@ void TestRuleReports::profitRefusesUnknownMethod()
 // The optional day bounds keep the quick sales of those days (an undated one only without
 // bounds); purchases count by their document's kind whatever their lines carry (a dispatch
 // note's 50, or nothing).
-void TestRuleReports::profitDayBoundsAndLineKinds()
+void TstRuleReports::profitDayBoundsAndLineKinds()
 {
     Transaction tr(db());
     const int undated = fatura(db(), &tr, 80, QDate(), {{kP1, 1, 11.80, 2, 18}});
@@ -191,7 +191,7 @@ void TestRuleReports::profitDayBoundsAndLineKinds()
     tr.rollback();
 }
 
-void TestRuleReports::stockValueByEveryPriceKind_data()
+void TstRuleReports::stockValueByEveryPriceKind_data()
 {
     QTest::addColumn<int>("kind");
     QTest::addColumn<QDate>("date");
@@ -209,7 +209,7 @@ void TestRuleReports::stockValueByEveryPriceKind_data()
     QTest::newRow("8 fiyat 3") << 8 << all << "14 15 210";
 }
 
-void TestRuleReports::stockValueByEveryPriceKind()
+void TstRuleReports::stockValueByEveryPriceKind()
 {
     QFETCH(int, kind);
     QFETCH(QDate, date);
@@ -230,7 +230,7 @@ void TestRuleReports::stockValueByEveryPriceKind()
     tr.rollback();
 }
 
-void TestRuleReports::monthlyVat()
+void TstRuleReports::monthlyVat()
 {
     Transaction tr(db());
     auto run = [&](const QDate& from) {
@@ -255,7 +255,7 @@ void TestRuleReports::monthlyVat()
     tr.rollback();
 }
 
-void TestRuleReports::vatDetail()
+void TstRuleReports::vatDetail()
 {
     Transaction tr(db());
     // the report's own statement with its date range
@@ -279,5 +279,5 @@ void TestRuleReports::vatDetail()
     tr.rollback();
 }
 
-QTEST_GUILESS_MAIN(TestRuleReports)
+QTEST_GUILESS_MAIN(TstRuleReports)
 #include "tst_rules_reports.moc"

@@ -8,7 +8,7 @@
 
 using namespace data;
 
-class TestSchema : public QObject {
+class TstSchema : public QObject {
     Q_OBJECT
 private slots:
     void everyTableColumnGenerator_data();
@@ -16,14 +16,14 @@ private slots:
     void templateRowPointsAtDefaults();
 };
 
-void TestSchema::everyTableColumnGenerator_data()
+void TstSchema::everyTableColumnGenerator_data()
 {
     QTest::addColumn<QString>("kind");
     QTest::newRow("registry") << "registry";
     QTest::newRow("company") << "company";
 }
 
-void TestSchema::everyTableColumnGenerator()
+void TstSchema::everyTableColumnGenerator()
 {
     QFETCH(QString, kind);
     auto s = kind == "registry" ? testsupport::ScratchDb::registry() : testsupport::ScratchDb::company();
@@ -51,7 +51,7 @@ void TestSchema::everyTableColumnGenerator()
     tr.commit();
 }
 
-void TestSchema::templateRowPointsAtDefaults()
+void TstSchema::templateRowPointsAtDefaults()
 {
     auto s = testsupport::ScratchDb::company();
     Transaction tr(s->db.get());
@@ -81,5 +81,5 @@ void TestSchema::templateRowPointsAtDefaults()
     tr.rollback();
 }
 
-QTEST_GUILESS_MAIN(TestSchema)
+QTEST_GUILESS_MAIN(TstSchema)
 #include "tst_schema.moc"
