@@ -27,7 +27,7 @@ using documents::Document;
 using documents::OpenMode;
 using store::DocumentTable;
 
-class TestIrsaliye : public QObject {
+class TstIrsaliye : public QObject {
     Q_OBJECT
 
     testsupport::ReportFixture fx_;
@@ -339,5 +339,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestIrsaliye)
+QTEST_MAIN(TstIrsaliye)
 #include "tst_irsaliye.moc"
