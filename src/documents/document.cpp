@@ -471,6 +471,89 @@ int Document::transferDispatchNotes(const QList<QVariant>& irsaliyeIds)
     return added;
 }
 
+int Document::transferOrderLines(const QList<QVariant>& siparisSatirIds, QStringList* skipped)
+{
+    requireEditable();
+    const bool invoice = m_layout.table == store::DocumentTable::Fatura;
+    if ((!invoice && m_layout.table != store::DocumentTable::Irsaliye) || siparisSatirIds.isEmpty())
+        return 0;
+    postHeader();
+    data::Database* db = m_dm->IBDatabase;
+    m_dm->openSettings();
+    const QVariant depo = m_dm->Tbl_Tanimlar->value(QStringLiteral("DEPO_ID"));
+    data::Query::execute(db, m_tr, QStringLiteral("SAVEPOINT ORDER_TRANSFER"));
+    int added = 0;
+    try {
+        data::Query source(db, m_tr,
+                           QStringLiteral("select s.stok_id, s.bekleyen_miktar, s.statu, s.statu_siparis, s.fiyat, s.kdv_durum, "
+                                          "s.kdv_orani, s.iskonto_orani, s.alt_isk, st.stok_adi from siparis_satir s "
+                                          "left join stok st on st.id = s.stok_id where s.id = :ID"));
+        const QString columns = invoice ? QStringLiteral(", fiyat, kdv_durum, kdv_orani, iskonto_orani, alt_isk") : QString();
+        const QString values = invoice ? QStringLiteral(", :FY, :KD, :KO, :IO, :AI") : QString();
+        data::Query insert(db, m_tr,
+                           QStringLiteral("insert into %1 (id, %2, giris_cikis, tarih, tipi, cari_id, evrak_no, stok_id, "
+                                          "siparis_satir_id, miktar, depo_id%3) values (gen_id(%4, 1), :H, :GC, :T, :TP, :C, :E, "
+                                          ":S, :SS, :M, :D%5)")
+                               .arg(m_layout.linesTable, m_layout.linkField, columns, m_lines->generator(), values));
+        for (const QVariant& id : siparisSatirIds) {
+            source.setParam(QStringLiteral("ID"), id);
+            source.exec();
+            const QList<QVariantMap> rows = source.fetchAll();
+            const QVariantMap r = rows.value(0);
+            const double pending = r.value(QStringLiteral("BEKLEYEN_MIKTAR")).toDouble();
+            if (rows.isEmpty() || r.value(QStringLiteral("STATU")).toInt() != 1
+                || r.value(QStringLiteral("STATU_SIPARIS")).toInt() != 1 || pending <= 0) {
+                if (skipped)
+                    skipped->append(r.value(QStringLiteral("STOK_ADI")).toString());
+                continue;
+            }
+            QVariantMap p = {{QStringLiteral("H"), m_id},
+                             {QStringLiteral("GC"), m_header->value(QStringLiteral("GIRIS_CIKIS"))},
+                             {QStringLiteral("T"), m_header->value(QStringLiteral("TARIH"))},
+                             {QStringLiteral("TP"), m_header->value(QStringLiteral("TIPI"))},
+                             {QStringLiteral("C"), m_header->value(QStringLiteral("CARI_ID"))},
+                             {QStringLiteral("E"), m_header->value(QStringLiteral("EVRAK_NO"))},
+                             {QStringLiteral("S"), r.value(QStringLiteral("STOK_ID"))},
+                             {QStringLiteral("SS"), id},
+                             {QStringLiteral("M"), pending},
+                             {QStringLiteral("D"), depo}};
+            if (invoice) {
+                p.insert(QStringLiteral("FY"), r.value(QStringLiteral("FIYAT")));
+                p.insert(QStringLiteral("KD"), r.value(QStringLiteral("KDV_DURUM")));
+                p.insert(QStringLiteral("KO"), r.value(QStringLiteral("KDV_ORANI")));
+                p.insert(QStringLiteral("IO"), r.value(QStringLiteral("ISKONTO_ORANI")));
+                p.insert(QStringLiteral("AI"), r.value(QStringLiteral("ALT_ISK")));
+            }
+            insert.setParams(p);
+            try {
+                // The rules raise the order line's delivered quantity here, which locks it: a
+                // second till taking the same line meets the lock instead of delivering it twice.
+                insert.exec();
+            } catch (const data::DbError& e) {
+                if (!e.isLockConflict())
+                    throw;
+                throw std::runtime_error("Sipariş satırı şu anda başka bir kullanıcı tarafından aktarılıyor; "
+                                         "hiçbir satır aktarılmadı.");
+            }
+            ++added;
+        }
+        data::Query::execute(db, m_tr, QStringLiteral("RELEASE SAVEPOINT ORDER_TRANSFER"));
+    } catch (...) {
+        try {
+            data::Query::execute(db, m_tr, QStringLiteral("ROLLBACK TO SAVEPOINT ORDER_TRANSFER"));
+        } catch (const data::DbError&) {
+            // The transaction itself is gone; nothing is left to undo here.
+        }
+        m_lines->refresh();
+        throw;
+    }
+    m_lines->refresh();
+    readHeader();
+    reopenVat();
+    emit linesChanged();
+    return added;
+}
+
 bool Document::accountLocked() const
 {
     if (!m_lines || lineCount() == 0)

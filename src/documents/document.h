@@ -108,6 +108,14 @@ public:
     // transfer with nothing of it written, and the error says so. Returns the lines added.
     int transferDispatchNotes(const QList<QVariant>& irsaliyeIds);
 
+    // Invoices and dispatch notes: takes order lines into this document with their pending
+    // quantity (prices and discounts too on an invoice) and the settings row's warehouse, each
+    // pointing back at its order line. A line that is closed, whose order is closed, or that has
+    // nothing pending (it was taken already, here or by another till) is skipped and named in
+    // `skipped`; a line another till is taking right now stops the whole transfer with nothing of
+    // it written. Returns the lines added.
+    int transferOrderLines(const QList<QVariant>& siparisSatirIds, QStringList* skipped = nullptr);
+
     // A line came from a dispatch note or an order: the account can no longer change.
     bool accountLocked() const;
     // The lock as it is recomputed after a line was deleted: dispatch links only.

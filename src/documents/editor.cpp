@@ -19,6 +19,7 @@
 #include "ui/windows.h"
 
 #include <QCloseEvent>
+#include <QHash>
 #include <QComboBox>
 #include <QFormLayout>
 #include <QGridLayout>
@@ -43,7 +44,18 @@ data::DataSet* lookupSet(TFrm_DataModule* dm, const QString& sql, QObject* paren
     return ds;
 }
 
+QHash<int, QList<DocumentEditor::EditorHook>>& editorHooks()
+{
+    static QHash<int, QList<DocumentEditor::EditorHook>> hooks;
+    return hooks;
+}
+
 } // namespace
+
+void DocumentEditor::addEditorHook(store::DocumentTable table, EditorHook hook)
+{
+    editorHooks()[int(table)].append(std::move(hook));
+}
 
 DocumentEditor::DocumentEditor(store::DocumentTable table, const char* objectName, const QString& title, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowMaximizeButtonHint)
@@ -274,6 +286,8 @@ void DocumentEditor::afterOpen()
             w->setEnabled(!view);
     if (!view)
         ui::guarded(this, [&] { applyAccountLock(accountLockedNow()); });
+    for (const EditorHook& h : editorHooks().value(int(m_doc->table())))
+        h(this);
 }
 
 void DocumentEditor::applyAccountLock(bool locked)
@@ -364,6 +378,8 @@ void DocumentEditor::bt_urun_silClick()
     if (!ui::MessageService::confirmDelete(QStringLiteral("Seçili kaydı silmek istiyor musunuz ?"), this))
         return;
     const int row = m_grid->currentSourceRow() < 0 ? 0 : m_grid->currentSourceRow();
+    if (!canRemoveLine(row))
+        return;
     Document::Removal what = Document::Removal::Line;
     if (!ui::guarded(this, [&] {
             what = m_doc->removeLine(row);

@@ -4,6 +4,7 @@
 
 #include <QDialog>
 #include <QPointer>
+#include <functional>
 
 class QComboBox;
 class QGridLayout;
@@ -55,6 +56,11 @@ public:
     // Re-reads what the editor shows.
     void refreshAll();
 
+    // Tabs other parts of the program add to every editor of a table (orders to deliver, say):
+    // each hook runs once the editor's document is open.
+    using EditorHook = std::function<void(DocumentEditor*)>;
+    static void addEditorHook(store::DocumentTable table, EditorHook hook);
+
 public slots:
     void bt_kaydetClick();
     void bt_iptalClick();
@@ -91,6 +97,8 @@ protected:
     virtual void afterOpen();
     // The account lock as it is recomputed at open and after a line was deleted.
     virtual bool accountLockedNow() const { return m_doc->accountLocked(); }
+    // Whether the line may go ("Ürün Sil" after the question); the editor explains a refusal.
+    virtual bool canRemoveLine(int) { return true; }
     // The stock picker's mode for this document.
     virtual int pickerMode() const = 0;
     // Controls that view mode turns off besides the bound editors.

@@ -240,7 +240,8 @@ Qt::ItemFlags LinesModel::flags(const QModelIndex& index) const
 
 QVariant LinesModel::data(const QModelIndex& index, int role) const
 {
-    if (role == Qt::ForegroundRole && index.isValid() && lockedRow(index.row()))
+    if (role == Qt::ForegroundRole && index.isValid()
+        && (lockedRow(index.row()) || (m_red && dataSet() && m_red(dataSet(), index.row()))))
         return QBrush(Qt::red);
     return data::DataSetModel::data(index, role);
 }

@@ -90,6 +90,8 @@ public:
     LinesModel(Document* doc, QWidget* owner);
     void setEditableFields(const QStringList& fields) { m_editable = QSet<QString>(fields.begin(), fields.end()); }
     void setLock(const QString& lockedBy, const QStringList& lockedFields);
+    // Rows drawn in red besides the locked ones (an order line no longer waiting).
+    void setHighlight(std::function<bool(const data::DataSet*, int row)> red) { m_red = std::move(red); }
 
     bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
     Qt::ItemFlags flags(const QModelIndex& index) const override;
@@ -104,6 +106,7 @@ private:
     QSet<QString> m_editable;
     QString m_lockedBy;
     QSet<QString> m_lockedFields;
+    std::function<bool(const data::DataSet*, int)> m_red;
 };
 
 } // namespace documents

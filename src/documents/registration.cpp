@@ -2,6 +2,7 @@
 
 #include "documents/fatura.h"
 #include "documents/irsaliye.h"
+#include "documents/siparis.h"
 #include "documents/opener.h"
 #include "shell/commands.h"
 
@@ -36,7 +37,24 @@ void registerDispatchEditor()
     shell::registerWindow(shell::Window::Irsaliye, factory);
     registerOpener(store::DocumentTable::Irsaliye,
                    [](const OpenRequest& r) { TFrm_Irsaliye::openExisting(r.id, r.mode, r.parent); });
-    TFrm_Fatura::addHook(addDispatchTabs);
+    DocumentEditor::addEditorHook(store::DocumentTable::Fatura,
+                                  [](DocumentEditor* e) { addDispatchTabs(static_cast<TFrm_Fatura*>(e)); });
+}
+
+void registerOrderEditor()
+{
+    shell::WindowFactory factory;
+    factory.isOpen = shell::instanceOf<TFrm_Siparis>();
+    factory.open = [](const shell::CommandContext& ctx) {
+        if (ctx.kind)
+            TFrm_Siparis::openNew(ctx.kind->tipi, ctx.mainWindow);
+    };
+    factory.startsOwnDocument = true;
+    shell::registerWindow(shell::Window::Siparis, factory);
+    registerOpener(store::DocumentTable::Siparis,
+                   [](const OpenRequest& r) { TFrm_Siparis::openExisting(r.id, r.mode, r.parent); });
+    DocumentEditor::addEditorHook(store::DocumentTable::Fatura, addOrderTab);
+    DocumentEditor::addEditorHook(store::DocumentTable::Irsaliye, addOrderTab);
 }
 
 } // namespace
@@ -45,6 +63,7 @@ void registerWindows()
 {
     registerInvoiceEditor();
     registerDispatchEditor();
+    registerOrderEditor();
 }
 
 } // namespace documents

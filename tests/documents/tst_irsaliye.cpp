@@ -219,7 +219,12 @@ private slots:
                 const auto leave = qScopeGuard([w] { cancelIfOpen(w); });
                 w->findChild<ui::LookupCombo*>("lc_cari")->setKey(buyer);
                 w->findChild<QPushButton*>("bt_irsaliye_aktar")->click();
-                QVERIFY2(w->tabs()->count() == 4, qPrintable(answers.texts().join('|')));
+                auto tab = [w](const QString& text) {
+                    for (int i = 0; i < w->tabs()->count(); ++i)
+                        if (w->tabs()->tabText(i) == text)
+                            return i;
+                    return -1;
+                };
                 QCOMPARE(w->tabs()->tabText(w->tabs()->currentIndex()), QStringLiteral("Faturalandırılacak İrsaliyeler"));
                 auto* offered = w->findChild<ui::DataGrid*>("grd_irsaliye_aktar");
                 QCOMPARE(offered->rowCount(), 1);
@@ -232,9 +237,9 @@ private slots:
                 const int miktar = static_cast<data::DataSetModel*>(m)->columnOf("MIKTAR");
                 QVERIFY(!(m->flags(m->index(0, miktar)) & Qt::ItemIsEditable));
                 QCOMPARE(m->data(m->index(0, miktar), Qt::ForegroundRole).value<QBrush>().color(), QColor(Qt::red));
-                w->tabs()->setCurrentIndex(3);
+                w->tabs()->setCurrentIndex(tab(QStringLiteral("Bağlı İrsaliyeler")));
                 QCOMPARE(w->findChild<ui::DataGrid*>("grd_bagli_irsaliye")->rowCount(), 1);
-                w->tabs()->setCurrentIndex(2);
+                w->tabs()->setCurrentIndex(tab(QStringLiteral("Faturalandırılacak İrsaliyeler")));
                 QCOMPARE(offered->rowCount(), 0);
                 invoiceId = w->document()->id();
                 w->findChild<QPushButton*>("bt_kaydet")->click();
