@@ -217,7 +217,11 @@ QListWidget* ReceiptListWindow::kindList(const char* name)
         item->setFlags(Qt::ItemIsUserCheckable | Qt::ItemIsEnabled);
         item->setCheckState(Qt::Unchecked);
     }
-    list->setFixedHeight(110);
+    // Every kind in sight, none cut: the capitals' dots (Ö, İ) need a little air.
+    list->setSpacing(1);
+    list->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    const int row = list->sizeHintForRow(0) + 2 * list->spacing();
+    list->setFixedHeight(row * list->count() + 2 * list->frameWidth() + 2);
     list->setMinimumWidth(170);
     return list;
 }
