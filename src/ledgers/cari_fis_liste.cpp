@@ -37,7 +37,9 @@ TFrm_Cari_Fis_Liste::TFrm_Cari_Fis_Liste(QWidget* parent)
     addFilter(3, 0, QStringLiteral("Açıklama"), m_aciklama);
     addFilter(0, 1, QStringLiteral("Hareket  Tipi"), m_yon);
     addFilter(1, 1, QStringLiteral("Vade Tarihi"), dateRange("de_fvtarih", "de_evtarih", &m_fvtarih, &m_evtarih));
-    filterLayout()->addWidget(m_tipler, 0, 4, 4, 1);
+    // The filters stay together at the top beside the taller kind list.
+    filterLayout()->addWidget(m_tipler, 0, 4, 5, 1);
+    filterLayout()->setRowStretch(4, 1);
     filterLayout()->setColumnStretch(1, 1);
 
     QList<QPair<QVariant, QString>> names;

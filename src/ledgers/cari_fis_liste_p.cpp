@@ -211,16 +211,16 @@ QListWidget* ReceiptListWindow::kindList(const char* name)
 {
     auto* list = new QListWidget(this);
     list->setObjectName(QLatin1String(name));
+    // Every kind in sight, none cut: the capitals' dots (Ö, İ) need more than the font's height.
+    const int row = list->fontMetrics().height() + 4;
     for (const ReceiptKind& k : receiptKinds(m_table)) {
         auto* item = new QListWidgetItem(k.menu, list);
         item->setData(Qt::UserRole, k.tipi);
         item->setFlags(Qt::ItemIsUserCheckable | Qt::ItemIsEnabled);
         item->setCheckState(Qt::Unchecked);
+        item->setSizeHint(QSize(0, row));
     }
-    // Every kind in sight, none cut: the capitals' dots (Ö, İ) need a little air.
-    list->setSpacing(1);
     list->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    const int row = list->sizeHintForRow(0) + 2 * list->spacing();
     list->setFixedHeight(row * list->count() + 2 * list->frameWidth() + 2);
     list->setMinimumWidth(170);
     return list;
