@@ -11,6 +11,17 @@ namespace ledgers {
 
 using store::DocumentTable;
 
+namespace {
+
+// An account's totals, the receipt being edited included when read in its transaction.
+QString totalsSql()
+{
+    return QStringLiteral("select coalesce(sum(alacak), 0) as alacak, coalesce(sum(borc), 0) as borc, "
+                          "coalesce(sum(borc - alacak), 0) as bakiye from cari_hareket where cari_id = :P1");
+}
+
+} // namespace
+
 const QList<ReceiptKind>& accountReceiptKinds()
 {
     using namespace codes::CariFisTipi;
@@ -178,8 +189,7 @@ AccountTotals accountTotals(const documents::Document& doc, const QVariant& cari
         return {};
     TFrm_DataModule* dm = doc.dataModule();
     data::DataSet q(dm->IBDatabase, doc.transaction());
-    q.setSelectSql(QStringLiteral("select coalesce(sum(alacak), 0) as alacak, coalesce(sum(borc), 0) as borc, "
-                                  "coalesce(sum(borc - alacak), 0) as bakiye from cari_hareket where cari_id = :P1"));
+    q.setSelectSql(totalsSql());
     q.setReadOnly(true);
     q.setParam(QStringLiteral("P1"), cariId);
     q.open();
@@ -232,8 +242,7 @@ TFrm_DataModule_Rapor::Bindings receiptSources(const documents::Document& doc, T
     TFrm_DataModule_Rapor::Bindings b{rp->company(), {QStringLiteral("R1"), reports::querySource(r1)}};
     if (!cash) {
         data::Query r5(dm->IBDatabase, doc.transaction(),
-                       QStringLiteral("select coalesce(sum(alacak), 0) as alacak, coalesce(sum(borc), 0) as borc, "
-                                      "coalesce(sum(borc - alacak), 0) as bakiye from cari_hareket where cari_id = :P1"));
+                       totalsSql());
         r5.setParam(QStringLiteral("P1"), doc.headerValue(QStringLiteral("CARI_ID")));
         b.append({QStringLiteral("R5"), reports::querySource(r5)});
     }
