@@ -14,6 +14,7 @@
 #include "shell/mainform.h"
 #include "store/codes.h"
 #include "ui/datagrid.h"
+#include "ui/dateedit.h"
 #include "ui/lookupcombo.h"
 #include "ui/messageservice.h"
 #include "ui/numberedit.h"
@@ -22,6 +23,7 @@
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMenu>
 #include <QProcess>
 #include <QPushButton>
@@ -434,6 +436,25 @@ private slots:
         w->findChild<QPushButton*>("bt_sorgula")->click();
         QCOMPARE(w->grid()->rowCount(), 0);
         side->setCurrentIndex(side->findText("Alacak"));
+        w->findChild<QPushButton*>("bt_sorgula")->click();
+        QCOMPARE(w->grid()->rowCount(), 2);
+        // A date range counts only with both bounds, and includes them.
+        auto* from = w->findChild<ui::DateEdit*>("de_ftarih");
+        auto* to = w->findChild<ui::DateEdit*>("de_etarih");
+        from->setDate(QDate::currentDate().addDays(-3));
+        w->findChild<QPushButton*>("bt_sorgula")->click();
+        QCOMPARE(w->grid()->rowCount(), 2);
+        to->setDate(QDate::currentDate().addDays(-1));
+        w->findChild<QPushButton*>("bt_sorgula")->click();
+        QCOMPARE(w->grid()->rowCount(), 0);
+        to->setDate(QDate::currentDate());
+        w->findChild<QPushButton*>("bt_sorgula")->click();
+        QCOMPARE(w->grid()->rowCount(), 2);
+        auto* kinds = w->findChild<QListWidget*>("lb_tipler");
+        kinds->item(3)->setCheckState(Qt::Checked); // Ödeme
+        w->findChild<QPushButton*>("bt_sorgula")->click();
+        QCOMPARE(w->grid()->rowCount(), 0);
+        kinds->item(2)->setCheckState(Qt::Checked); // Tahsilat
         w->findChild<QPushButton*>("bt_sorgula")->click();
         QCOMPARE(w->grid()->rowCount(), 2);
     }
