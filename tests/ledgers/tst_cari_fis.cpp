@@ -10,6 +10,7 @@
 #include "ledgers/cari_fis_liste.h"
 #include "ledgers/registration.h"
 #include "master/registration.h"
+#include "report/previewdialog.h"
 #include "shell/commands.h"
 #include "shell/mainform.h"
 #include "store/codes.h"
@@ -484,6 +485,39 @@ private slots:
         if (!shots.isEmpty())
             QProcess::execute("pdftoppm", {"-png", "-r", "80", "-singlefile", pdf, shots + "/cari_tahsilat_pdf"});
         r.document()->cancel();
+    }
+
+    // "Yazdır" in the window: the transfer's template, both accounts, the amount typed a moment
+    // ago (read in the receipt's own transaction, before any save).
+    void printFromWindow()
+    {
+        QTemporaryDir tmp;
+        const QString pdf = testsupport::outputPath(tmp, "cari_virman.pdf");
+        ui::ScriptedResponder answers;
+        QString exportError;
+        testsupport::OnModal<TFrm_Cari_Fis> opened([&](TFrm_Cari_Fis* w) {
+            const auto leave = qScopeGuard([w] { cancelIfOpen(w); });
+            w->findChild<ui::LookupCombo*>("lc_cari")->setKey(a_);
+            w->findChild<ui::LookupCombo*>("lc_virman_cari")->setKey(b_);
+            w->findChild<ui::NumberEdit*>("ne_tutar")->setValue(321.0);
+            testsupport::OnModal<report::PreviewDialog> preview([&](report::PreviewDialog* d) {
+                d->exportPdf(pdf, &exportError);
+                d->accept();
+            });
+            w->findChild<QPushButton*>("bt_yazdir")->click();
+            QVERIFY(preview.happened());
+            w->findChild<QPushButton*>("bt_iptal")->click();
+        });
+        TFrm_Cari_Fis::openNew(codes::CariFisTipi::CariVirman, nullptr);
+        QVERIFY(opened.happened());
+        QVERIFY2(exportError.isEmpty(), qPrintable(exportError));
+        QVERIFY2(answers.boxes().isEmpty(), qPrintable(answers.texts().join('|')));
+        const QString text = testsupport::pdfText(pdf);
+        QVERIFY2(text.contains("CARİ VİRMAN"), qPrintable(text));
+        QVERIFY(text.contains("ALFA TİCARET"));
+        QVERIFY(text.contains("BETA GIDA"));
+        QVERIFY(text.contains("321,00"));
+        QVERIFY(text.contains("ÜÇYÜZYİRMİBİR"));
     }
 
     // Pictures for the eye (ROZUZA_SHOTS): the window for a plain receipt and a transfer, the list.
