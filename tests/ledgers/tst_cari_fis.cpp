@@ -360,6 +360,11 @@ private slots:
             QCOMPARE(w->findChild<ui::NumberEdit*>("ne_tutar")->number(), 12.5);
             w->findChild<ui::NumberEdit*>("ne_tutar")->setValue(99.0);
             w->findChild<QPushButton*>("bt_kaydet")->click();
+            // Escape and the close box do not leave; "İptal" does.
+            QTest::keyClick(w, Qt::Key_Escape);
+            QVERIFY(w->isVisible());
+            w->close();
+            QVERIFY(w->isVisible());
             w->findChild<QPushButton*>("bt_iptal")->click();
         });
         QVERIFY(documents::openDocument({store::DocumentTable::CariFis, id, documents::OpenMode::View, nullptr}));
