@@ -680,4 +680,22 @@ void Document::refresh()
     emit linesChanged();
 }
 
+void Document::setHeaderValues(const QVariantMap& values)
+{
+    requireEditable();
+    if (lineCount() > 0) {
+        for (auto it = values.cbegin(); it != values.cend(); ++it)
+            setHeaderValue(it.key(), it.value());
+        return;
+    }
+    orUndo(m_header, [&] {
+        m_header->edit();
+        for (auto it = values.cbegin(); it != values.cend(); ++it)
+            m_header->setValue(columnName(it.key()), it.value());
+        m_header->post();
+    });
+    readHeader();
+    reopenVat();
+}
+
 } // namespace documents

@@ -135,6 +135,10 @@ public:
     // Re-reads header, lines and the VAT summary.
     void refresh();
 
+    // Several header columns in one write, read back once (a copied receipt). With lines, each
+    // column goes through setHeaderValue so the lines get their copies.
+    void setHeaderValues(const QVariantMap& values);
+
 signals:
     // Header values (totals included) were read back.
     void headerChanged();
