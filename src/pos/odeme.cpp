@@ -3,6 +3,7 @@
 #include "data/dataset.h"
 #include "data/datasetmodel.h"
 #include "data/dberror.h"
+#include "documents/opener.h"
 #include "fatura_baslik.h"
 #include "master/cari_kart.h"
 #include "pos/keypreview.h"
@@ -228,6 +229,7 @@ void PaymentWindow::bt_tamamClick()
         return;
     }
     m_paid = true;
+    documents::notifyDocumentsChanged(store::DocumentTable::Fatura);
     // The sale is committed: a printer that fails now costs the paper, not the sale.
     if (cb_yazdir->isChecked()) {
         SaleReport report(m_sale);
