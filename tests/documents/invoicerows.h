@@ -66,6 +66,12 @@ struct InvoiceRows {
     }
 
     struct Head {
+        Head(int tipi, int girisCikis, QDate tarih, QString evrakNo, QVariant cariId, QString teslimEden = {},
+             QString teslimAlan = {})
+            : tipi(tipi), girisCikis(girisCikis), tarih(tarih), evrakNo(std::move(evrakNo)), cariId(std::move(cariId)),
+              teslimEden(std::move(teslimEden)), teslimAlan(std::move(teslimAlan))
+        {
+        }
         int tipi = codes::Tipi::SatisFatura;
         int girisCikis = codes::GirisCikis::Cikis;
         QDate tarih;
