@@ -361,17 +361,19 @@ TFrm_Fatura_Liste_Stok::TFrm_Fatura_Liste_Stok(QWidget* parent)
         names.append({code, documents::satirTipiText(code)});
     kinds->setItems(names);
     auto* kdvDurum = new ui::Lookup({{1, QStringLiteral("HARİÇ")}, {2, QStringLiteral("DAHİL")}}, this);
+    const QString rate = QStringLiteral(",0.## ;-,0.## ");
+    const Qt::Alignment right = Qt::AlignRight | Qt::AlignVCenter;
     grid()->setColumns({
         GridColumn("STOK_KODU", QStringLiteral("Ürün Kodu")).withWidth(90),
-        GridColumn("STOK_ADI", QStringLiteral("Ürün Adı")).withWidth(220),
+        GridColumn("STOK_ADI", QStringLiteral("Ürün Adı")).withWidth(200),
         GridColumn("SATIR_FIYAT", QStringLiteral("Fiyat"), ColumnFormat::Money).withWidth(90),
         GridColumn("MIKTAR", QStringLiteral("Miktar"), ColumnFormat::Quantity).withWidth(70),
         GridColumn("BIRIM", QStringLiteral("Birim")).withWidth(55),
-        GridColumn("KDV_ORANI", QStringLiteral("Kdv %")).withPattern(QStringLiteral(",0.## ;-,0.## ")).withWidth(50),
-        GridColumn("ISKONTO_ORANI", QStringLiteral("İsk. %")).withPattern(QStringLiteral(",0.## ;-,0.## ")).withWidth(50),
-        GridColumn("KDV_DURUM", QStringLiteral("Kdv Durumu")).withLookup(kdvDurum).withWidth(75),
+        GridColumn("KDV_ORANI", QStringLiteral("Kdv %")).withPattern(rate).withAlignment(right).withWidth(50),
+        GridColumn("ISKONTO_ORANI", QStringLiteral("İsk. %")).withPattern(rate).withAlignment(right).withWidth(50),
+        GridColumn("KDV_DURUM", QStringLiteral("Kdv Durumu")).withLookup(kdvDurum).withWidth(90),
         GridColumn("KODU", QStringLiteral("Cari Kodu")).withWidth(80),
-        GridColumn("UNVANI", QStringLiteral("Cari Adı/Ünvanı")).withWidth(200),
+        GridColumn("UNVANI", QStringLiteral("Cari Adı/Ünvanı")).withWidth(180),
         GridColumn("EVRAK_NO", QStringLiteral("Evrak No")).withWidth(100),
         GridColumn("TARIH", QStringLiteral("Tarih"), ColumnFormat::Date).withWidth(85),
         // The invoice's kind: a line taken over from a dispatch note keeps the note's own.
