@@ -93,6 +93,7 @@ TFrm_Sablon::TFrm_Sablon(int place, const QVariant& documentId, const documents:
         b->setMinimumHeight(36);
         buttons->addWidget(b);
     }
+    tasarla->setMinimumHeight(tasarla->fontMetrics().lineSpacing() * 2 + 16);
     buttons->addStretch();
     buttons->addWidget(kapat);
     connect(yazdir, &QPushButton::clicked, this, &TFrm_Sablon::bt_yazdirClick);
@@ -255,6 +256,7 @@ TFrm_Sablon_Kayit::TFrm_Sablon_Kayit(const Values& values, QWidget* parent)
     m_yol->setMaxLength(500);
     QPushButton* gozat = button("bt_gozat", QStringLiteral("..."), this);
     gozat->setToolTip(QStringLiteral("Gözat"));
+    gozat->setFixedWidth(gozat->fontMetrics().horizontalAdvance(QStringLiteral("...")) + 24);
     m_sorguGrup = new QComboBox(this);
     m_sorguGrup->setObjectName(QStringLiteral("cb_sorgu_grup"));
     for (const auto& [key, name] : sorguGruplari())

@@ -44,6 +44,7 @@ private slots:
     void rights();
     void recordEditor();
     void deleteAndPlaces();
+    void editorsEntryPoint();
 
 private:
     QString rapor() const { return raporDir_.path(); }
@@ -405,6 +406,29 @@ void TstSablon::deleteAndPlaces()
     w.bt_silClick();
     QCOMPARE(answers.last().text, QStringLiteral("Silinecek kayıt bulunamadı !"));
     QCOMPARE(answers.last().caption, QStringLiteral("Uyarı"));
+}
+
+// What the editors' "Yazdır" calls: the template window of the document's place, modal.
+void TstSablon::editorsEntryPoint()
+{
+    int place = 0;
+    QString title;
+    testsupport::OnModal<TFrm_Sablon> opened([&](TFrm_Sablon* w) {
+        place = w->place();
+        title = w->windowTitle();
+        const QString dir = qEnvironmentVariable("ROZUZA_SHOTS");
+        if (!dir.isEmpty()) {
+            w->grab().save(dir + "/sablon.png");
+            TFrm_Sablon_Kayit k({{}, QStringLiteral("A4 Fatura"), QStringLiteral("Fatura/A4.fr3"), 1, 1}, w);
+            k.show();
+            k.grab().save(dir + "/sablon_kayit.png");
+        }
+        w->reject();
+    });
+    documents::printDocument(DocumentTable::Irsaliye, invoice_, PrintAction::preview(), nullptr);
+    QVERIFY(opened.happened());
+    QCOMPARE(place, 2);
+    QCOMPARE(title, QStringLiteral("Yazdır"));
 }
 
 QTEST_MAIN(TstSablon)
