@@ -209,7 +209,8 @@ void TstSablon::printedFlag_data()
     QTest::newRow("preview closed") << int(PrintAction::Preview) << "RpF3.fr3" << true << "False";
     QTest::newRow("designer closed") << int(PrintAction::Design) << "RpF3.fr3" << true << "False";
     QTest::newRow("missing template") << int(PrintAction::Pdf) << "yok.fr3" << false << "False";
-    QTest::newRow("template outside Rapor") << int(PrintAction::Pdf) << "../disari.fr3" << false << "False";
+    QTest::newRow("template outside Rapor") << int(PrintAction::Pdf) << "../" + QFileInfo(outside_.path()).fileName() + "/disari.fr3"
+                                            << false << "False";
 }
 
 void TstSablon::printedFlag()
@@ -378,6 +379,17 @@ void TstSablon::recordEditor()
     w.bt_duzenleClick();
     QVERIFY(change.happened());
     QCOMPARE(templates(QStringLiteral("id = %1 and dosya_yolu = 'Fatura/A4.fr3'").arg(standard_)), 1);
+
+    // Kopyala: a new row with the same columns, under the name the user gives it.
+    testsupport::OnModal<TFrm_Sablon_Kayit> copy([](TFrm_Sablon_Kayit* k) {
+        k->findChild<QLineEdit*>("ed_sablon_adi")->setText(QStringLiteral("Standart 2"));
+        k->findChild<QPushButton*>("bt_kaydet")->click();
+    });
+    w.bt_kopyalaClick();
+    QVERIFY(copy.happened());
+    QCOMPARE(templates("aciklama = 'Standart 2' and dosya_yolu = 'Fatura/A4.fr3' and islem_yeri = 1"), 1);
+    QCOMPARE(templates(), before + 1);
+    db_.exec("delete from sablon where aciklama = 'Standart 2'");
     db_.exec("update sablon set dosya_yolu = 'RpF3.fr3' where id = :ID", {{"ID", standard_}});
 }
 
