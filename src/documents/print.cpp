@@ -136,7 +136,8 @@ void markPrinted(TFrm_DataModule* dm, store::DocumentTable table, const QVariant
 {
     const Tables t = tablesOf(dm, table);
     const QString flag = QStringLiteral("YAZDIRILDI");
-    if (t.head->isOpen() && sameKey(t.head->value(QStringLiteral("ID")), id)) {
+    const bool shown = t.head->isOpen() && sameKey(t.head->value(QStringLiteral("ID")), id);
+    if (shown && !t.head->isReadOnly()) {
         if (t.head->value(flag).toString() != codes::True) {
             t.head->setValue(flag, QString(codes::True));
             t.head->post();
@@ -147,6 +148,9 @@ void markPrinted(TFrm_DataModule* dm, store::DocumentTable table, const QVariant
                          QStringLiteral("update %1 set yazdirildi = 'True' where id = :ID and yazdirildi is distinct from 'True'")
                              .arg(t.table),
                          {{QStringLiteral("ID"), id}});
+    // A document open for viewing shows the flag too.
+    if (shown && !t.head->isEditing())
+        t.head->refreshCurrent();
 }
 
 bool inside(const QString& file, const QString& folder)
