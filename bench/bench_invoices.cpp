@@ -82,12 +82,12 @@ void addInvoices(const QString& path, int invoices, int hotProduct)
         const int tipi = sale ? codes::Tipi::SatisFatura : codes::Tipi::AlisFatura;
         const int gc = sale ? 2 : 1;
         const QDate d = QDate(2026, 1, 1).addDays(i % 365);
-        const int cari = firstCari + (i * 7919) % cariSpan;
+        const int cari = firstCari + int((qint64(i) * 7919) % cariSpan);
         head.setParams({{"ID", id}, {"T", tipi}, {"G", gc}, {"C", cari}, {"D", d},
                         {"E", QStringLiteral("F%1").arg(i, 7, 10, QLatin1Char('0'))}});
         head.exec();
         for (int l = 0; l < 2 + i % 2; ++l, ++n) {
-            const int stok = n % 40 == 0 ? hotProduct : 1 + (n * 104729) % stokSpan;
+            const int stok = n % 40 == 0 ? hotProduct : 1 + int((qint64(n) * 104729) % stokSpan);
             line.setParams({{"F", id}, {"T", tipi}, {"G", gc}, {"D", d}, {"C", cari}, {"S", stok}, {"M", 1 + n % 5},
                             {"P", 10.0 + n % 300}, {"K", n % 3 ? 20 : 10}});
             line.exec();

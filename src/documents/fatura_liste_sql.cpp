@@ -105,11 +105,21 @@ ListQuery satirListQuery(const SatirFilter& f)
 {
     const bool byProduct = !f.stok.isEmpty() || !f.urunKodu.isEmpty() || !f.grupId.isNull();
     const bool byAccount = !f.cari.isEmpty() || !f.cariGrupId.isNull();
-    // A filter on the product or the account drops the lines without one anyway; joined
-    // inner, the engine may start from the products (or accounts) and reach their lines
-    // through the line's index instead of reading every line.
-    const QString stokJoin = byProduct ? QStringLiteral(" join") : QStringLiteral(" left join");
-    const QString cariJoin = byAccount ? QStringLiteral(" join") : QStringLiteral(" left join");
+    // A filter on the product or the account drops the lines without one anyway. Joined inner,
+    // and ahead of the outer joins (the engine reorders inner joins only up to an outer one),
+    // the engine may start from the products (or accounts) and reach their lines through the
+    // line's index instead of reading every line.
+    const QString stokJoin = QStringLiteral(" join stok on stok.id = fatura_satir.stok_id");
+    const QString cariJoin = QStringLiteral(" join cari on cari.id = fatura.cari_id");
+    QString joins = QStringLiteral(" join fatura on fatura.id = fatura_satir.fatura_id");
+    if (byProduct)
+        joins += stokJoin;
+    if (byAccount)
+        joins += cariJoin;
+    if (!byProduct)
+        joins += QStringLiteral(" left") + stokJoin;
+    if (!byAccount)
+        joins += QStringLiteral(" left") + cariJoin;
     ListQuery q(QStringLiteral(
                     "select fatura_satir.id, fatura_satir.fatura_id, fatura_satir.tipi, fatura_satir.giris_cikis, "
                     "fatura_satir.stok_id, fatura_satir.depo_id, fatura_satir.miktar, fatura_satir.fiyat, "
@@ -119,9 +129,8 @@ ListQuery satirListQuery(const SatirFilter& f)
                     "fatura_satir.irsaliye_id, fatura_satir.aciklama, "
                     "cari.kodu, cari.unvani, fatura.cari_id, fatura.evrak_no, fatura.tarih, fatura.tipi as fatura_tipi, "
                     "stok.stok_kodu, stok.stok_adi, stok.birim "
-                    "from fatura_satir join fatura on fatura.id = fatura_satir.fatura_id%1 cari on cari.id = fatura.cari_id"
-                    "%2 stok on stok.id = fatura_satir.stok_id")
-                    .arg(cariJoin, stokJoin));
+                    "from fatura_satir")
+                + joins);
     q.contains(QStringLiteral("fatura.evrak_no"), f.evrakNo, kKodLength);
     q.contains(QStringLiteral("cari.unvani"), f.cari, kMetinLength);
     q.contains(QStringLiteral("stok.stok_adi"), f.stok, kMetinLength);
