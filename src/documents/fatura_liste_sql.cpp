@@ -105,21 +105,25 @@ ListQuery satirListQuery(const SatirFilter& f)
 {
     const bool byProduct = !f.stok.isEmpty() || !f.urunKodu.isEmpty() || !f.grupId.isNull();
     const bool byAccount = !f.cari.isEmpty() || !f.cariGrupId.isNull();
-    // A filter on the product or the account drops the lines without one anyway. Joined inner,
-    // and ahead of the outer joins (the engine reorders inner joins only up to an outer one),
-    // the engine may start from the products (or accounts) and reach their lines through the
-    // line's index instead of reading every line.
-    const QString stokJoin = QStringLiteral(" join stok on stok.id = fatura_satir.stok_id");
-    const QString cariJoin = QStringLiteral(" join cari on cari.id = fatura.cari_id");
-    QString joins = QStringLiteral(" join fatura on fatura.id = fatura_satir.fatura_id");
+    // The joins are written in the order they are to run: outer joins keep it, where the
+    // engine, left to choose, read every line (or every invoice) of the company first and
+    // joined the products to them, seconds on a large company. A product filter starts from
+    // the products that pass it and reaches their lines through the line's product index; an
+    // account filter from the accounts, their invoices and lines. Conditions on the later
+    // tables stay in the where clause, which drops the rows the outer joins add without a
+    // match ("fatura_satir.id is not null" those of a product or account without lines).
+    QString joins;
     if (byProduct)
-        joins += stokJoin;
-    if (byAccount)
-        joins += cariJoin;
-    if (!byProduct)
-        joins += QStringLiteral(" left") + stokJoin;
-    if (!byAccount)
-        joins += QStringLiteral(" left") + cariJoin;
+        joins = QStringLiteral("from stok left join fatura_satir on fatura_satir.stok_id = stok.id "
+                               "left join fatura on fatura.id = fatura_satir.fatura_id "
+                               "left join cari on cari.id = fatura.cari_id");
+    else if (byAccount)
+        joins = QStringLiteral("from cari left join fatura on fatura.cari_id = cari.id "
+                               "left join fatura_satir on fatura_satir.fatura_id = fatura.id "
+                               "left join stok on stok.id = fatura_satir.stok_id");
+    else
+        joins = QStringLiteral("from fatura_satir left join fatura on fatura.id = fatura_satir.fatura_id "
+                               "left join cari on cari.id = fatura.cari_id left join stok on stok.id = fatura_satir.stok_id");
     ListQuery q(QStringLiteral(
                     "select fatura_satir.id, fatura_satir.fatura_id, fatura_satir.tipi, fatura_satir.giris_cikis, "
                     "fatura_satir.stok_id, fatura_satir.depo_id, fatura_satir.miktar, fatura_satir.fiyat, "
@@ -128,9 +132,10 @@ ListQuery satirListQuery(const SatirFilter& f)
                     "fatura_satir.kdvli_matrah, fatura_satir.satir_fiyat, fatura_satir.satir_tutar, fatura_satir.net_fiyat, "
                     "fatura_satir.irsaliye_id, fatura_satir.aciklama, "
                     "cari.kodu, cari.unvani, fatura.cari_id, fatura.evrak_no, fatura.tarih, fatura.tipi as fatura_tipi, "
-                    "stok.stok_kodu, stok.stok_adi, stok.birim "
-                    "from fatura_satir")
+                    "stok.stok_kodu, stok.stok_adi, stok.birim ")
                 + joins);
+    if (byProduct || byAccount)
+        q.require(QStringLiteral("fatura_satir.id is not null"));
     q.contains(QStringLiteral("fatura.evrak_no"), f.evrakNo, kKodLength);
     q.contains(QStringLiteral("cari.unvani"), f.cari, kMetinLength);
     q.contains(QStringLiteral("stok.stok_adi"), f.stok, kMetinLength);

@@ -26,6 +26,8 @@ public:
     void between(const QString& column, const QDate& from, const QDate& to);
     // "column in (codes)"; an empty list adds nothing. The codes are ours, never typed.
     void in(const QString& column, const QList<int>& codes);
+    // A fixed condition of the statement's own (no typed value in it).
+    void require(const QString& condition) { m_conditions << condition; }
     void setOrder(const QString& order) { m_order = order; }
 
     QString sql() const;
