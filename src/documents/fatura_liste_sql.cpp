@@ -105,25 +105,35 @@ ListQuery satirListQuery(const SatirFilter& f)
 {
     const bool byProduct = !f.stok.isEmpty() || !f.urunKodu.isEmpty() || !f.grupId.isNull();
     const bool byAccount = !f.cari.isEmpty() || !f.cariGrupId.isNull();
-    // The joins are written in the order they are to run: outer joins keep it, where the
-    // engine, left to choose, read every line (or every invoice) of the company first and
-    // joined the products to them, seconds on a large company. A product filter starts from
-    // the products that pass it and reaches their lines through the line's product index; an
-    // account filter from the accounts, their invoices and lines. Conditions on the later
-    // tables stay in the where clause, which drops the rows the outer joins add without a
-    // match ("fatura_satir.id is not null" those of a product or account without lines).
-    QString joins;
-    if (byProduct)
-        joins = QStringLiteral("from stok left join fatura_satir on fatura_satir.stok_id = stok.id "
-                               "left join fatura on fatura.id = fatura_satir.fatura_id "
-                               "left join cari on cari.id = fatura.cari_id");
-    else if (byAccount)
-        joins = QStringLiteral("from cari left join fatura on fatura.cari_id = cari.id "
-                               "left join fatura_satir on fatura_satir.fatura_id = fatura.id "
-                               "left join stok on stok.id = fatura_satir.stok_id");
-    else
-        joins = QStringLiteral("from fatura_satir left join fatura on fatura.id = fatura_satir.fatura_id "
-                               "left join cari on cari.id = fatura.cari_id left join stok on stok.id = fatura_satir.stok_id");
+    // Left to choose, the engine read every line (or every invoice) of the company and joined
+    // the products to them: seconds on a large company. A product filter therefore starts from
+    // the products that pass it (a subquery, filtered before anything is joined) and reaches
+    // their lines through the line's product index; an account filter from the accounts, their
+    // invoices and lines. Outer joins keep that order; conditions on the later tables stay in
+    // the where clause, which drops the rows the outer joins add without a match.
+    ListQuery drive(byProduct ? QStringLiteral("select stok.id as rz_id from stok")
+                              : QStringLiteral("select cari.id as rz_id from cari"),
+                    QStringLiteral("S"));
+    QString from;
+    if (byProduct) {
+        drive.contains(QStringLiteral("stok.stok_adi"), f.stok, kMetinLength);
+        drive.contains(QStringLiteral("stok.stok_kodu"), f.urunKodu, kKodLength);
+        drive.equals(QStringLiteral("stok.stok_grup_id"), f.grupId);
+        from = QStringLiteral("from (%1) rz left join fatura_satir on fatura_satir.stok_id = rz.rz_id "
+                              "left join fatura on fatura.id = fatura_satir.fatura_id "
+                              "left join cari on cari.id = fatura.cari_id left join stok on stok.id = fatura_satir.stok_id")
+                   .arg(drive.sql());
+    } else if (byAccount) {
+        drive.contains(QStringLiteral("cari.unvani"), f.cari, kMetinLength);
+        drive.equals(QStringLiteral("cari.cari_grup_id"), f.cariGrupId);
+        from = QStringLiteral("from (%1) rz left join fatura on fatura.cari_id = rz.rz_id "
+                              "left join fatura_satir on fatura_satir.fatura_id = fatura.id "
+                              "left join cari on cari.id = fatura.cari_id left join stok on stok.id = fatura_satir.stok_id")
+                   .arg(drive.sql());
+    } else {
+        from = QStringLiteral("from fatura_satir left join fatura on fatura.id = fatura_satir.fatura_id "
+                              "left join cari on cari.id = fatura.cari_id left join stok on stok.id = fatura_satir.stok_id");
+    }
     ListQuery q(QStringLiteral(
                     "select fatura_satir.id, fatura_satir.fatura_id, fatura_satir.tipi, fatura_satir.giris_cikis, "
                     "fatura_satir.stok_id, fatura_satir.depo_id, fatura_satir.miktar, fatura_satir.fiyat, "
@@ -133,18 +143,19 @@ ListQuery satirListQuery(const SatirFilter& f)
                     "fatura_satir.irsaliye_id, fatura_satir.aciklama, "
                     "cari.kodu, cari.unvani, fatura.cari_id, fatura.evrak_no, fatura.tarih, fatura.tipi as fatura_tipi, "
                     "stok.stok_kodu, stok.stok_adi, stok.birim ")
-                + joins);
-    if (byProduct || byAccount)
+                + from);
+    if (byProduct || byAccount) {
+        q.addParams(drive.params());
         q.require(QStringLiteral("fatura_satir.id is not null"));
+    }
     q.contains(QStringLiteral("fatura.evrak_no"), f.evrakNo, kKodLength);
-    q.contains(QStringLiteral("cari.unvani"), f.cari, kMetinLength);
-    q.contains(QStringLiteral("stok.stok_adi"), f.stok, kMetinLength);
-    q.contains(QStringLiteral("stok.stok_kodu"), f.urunKodu, kKodLength);
+    if (!byAccount || byProduct) {
+        q.contains(QStringLiteral("cari.unvani"), f.cari, kMetinLength);
+        q.equals(QStringLiteral("cari.cari_grup_id"), f.cariGrupId);
+    }
     q.between(QStringLiteral("fatura_satir.tarih"), f.ftarih, f.etarih);
     // The invoice's kind: a line taken over from a dispatch note keeps the note's kind.
     q.in(QStringLiteral("fatura.tipi"), f.tipi);
-    q.equals(QStringLiteral("stok.stok_grup_id"), f.grupId);
-    q.equals(QStringLiteral("cari.cari_grup_id"), f.cariGrupId);
     if (f.girisCikis == codes::GirisCikis::Giris || f.girisCikis == codes::GirisCikis::Cikis)
         q.equals(QStringLiteral("fatura_satir.giris_cikis"), f.girisCikis);
     q.setOrder(QStringLiteral("fatura_satir.tarih desc, fatura_satir.id desc"));

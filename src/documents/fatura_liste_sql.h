@@ -13,7 +13,11 @@ namespace documents {
 // Every typed value is a bound parameter.
 class ListQuery {
 public:
-    explicit ListQuery(const QString& select) : m_select(select) {}
+    // Parameters are named prefix + number (P1, P2 ...); a subquery takes a prefix of its own.
+    explicit ListQuery(const QString& select, const QString& paramPrefix = QStringLiteral("P"))
+        : m_select(select), m_prefix(paramPrefix)
+    {
+    }
 
     // Case-insensitive containment under the Turkish rules: "upper(column) LIKE" the typed
     // text between '%' signs, upper-cased by the database with the column's collation
@@ -26,6 +30,8 @@ public:
     void between(const QString& column, const QDate& from, const QDate& to);
     // "column in (codes)"; an empty list adds nothing. The codes are ours, never typed.
     void in(const QString& column, const QList<int>& codes);
+    // The parameters of a subquery written into the select part.
+    void addParams(const QVariantMap& params) { m_params.insert(params); }
     // A fixed condition of the statement's own (no typed value in it).
     void require(const QString& condition) { m_conditions << condition; }
     void setOrder(const QString& order) { m_order = order; }
@@ -34,9 +40,10 @@ public:
     const QVariantMap& params() const { return m_params; }
 
 private:
-    QString nextParam() const { return QStringLiteral("P%1").arg(m_params.size() + 1); }
+    QString nextParam() const { return m_prefix + QString::number(m_params.size() + 1); }
 
     QString m_select;
+    QString m_prefix;
     QStringList m_conditions;
     QVariantMap m_params;
     QString m_order;
