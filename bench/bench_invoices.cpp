@@ -188,8 +188,14 @@ int main(int argc, char** argv)
                 QCoreApplication::processEvents();
             }));
             const double sql = plainSql(dm.IBDatabase, dm.Tr_List, documents::satirListQuery(w.filter()), runs);
-            std::printf("  by %s: %6.1f ms until shown (%d rows read), plain SQL %6.1f ms, ratio %.2f\n",
-                        byCode ? "code" : "name", window, w.result()->rowCount(), sql, window / sql);
+            // Of that, the contains test over every product alone.
+            documents::ListQuery products(QStringLiteral("select stok.id from stok"));
+            products.contains(byCode ? QStringLiteral("stok.stok_kodu") : QStringLiteral("stok.stok_adi"),
+                              byCode ? code->text() : name->text(), 200);
+            const double scan = plainSql(dm.IBDatabase, dm.Tr_List, products, runs);
+            std::printf("  by %s: %6.1f ms until shown (%d rows read), plain SQL %6.1f ms, ratio %.2f; "
+                        "the products' contains test alone %6.1f ms\n",
+                        byCode ? "code" : "name", window, w.result()->rowCount(), sql, window / sql, scan);
         }
     }
     return 0;
