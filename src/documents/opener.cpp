@@ -1,9 +1,6 @@
 #include "documents/opener.h"
 
 #include <QHash>
-#include <QList>
-#include <QObject>
-#include <QPointer>
 
 namespace documents {
 
@@ -13,17 +10,6 @@ QHash<int, Opener>& openers()
 {
     static QHash<int, Opener> map;
     return map;
-}
-
-struct Listener {
-    QPointer<QObject> owner;
-    ChangeListener call;
-};
-
-QList<Listener>& listeners()
-{
-    static QList<Listener> list;
-    return list;
 }
 
 } // namespace
@@ -47,21 +33,6 @@ bool openDocument(const OpenRequest& request)
     const Opener open = it.value();
     open(request);
     return true;
-}
-
-void onDocumentsChanged(QObject* owner, ChangeListener listener)
-{
-    listeners().append({owner, std::move(listener)});
-}
-
-void notifyDocumentsChanged(store::DocumentTable table)
-{
-    auto& all = listeners();
-    all.removeIf([](const Listener& l) { return l.owner.isNull(); });
-    const QList<Listener> snapshot = all;
-    for (const Listener& l : snapshot)
-        if (!l.owner.isNull())
-            l.call(table);
 }
 
 } // namespace documents

@@ -1,4 +1,5 @@
 #pragma once
+#include "store/documentevents.h"
 #include "store/newdocument.h"
 
 #include <QVariant>
@@ -30,10 +31,9 @@ bool hasOpener(store::DocumentTable table);
 // Shows the document (modal editors return when closed). False when no editor is registered.
 bool openDocument(const OpenRequest& request);
 
-// Called after a window saved or deleted documents of `table`, so that open lists re-read.
-using ChangeListener = std::function<void(store::DocumentTable table)>;
-// The listener lives until `owner` is destroyed.
-void onDocumentsChanged(QObject* owner, ChangeListener listener);
-void notifyDocumentsChanged(store::DocumentTable table);
+// Lists re-read when documents change (see store/documentevents.h).
+using store::notifyDocumentsChanged;
+using store::onDocumentsChanged;
+using ChangeListener = store::DocumentsChanged;
 
 } // namespace documents

@@ -1,9 +1,11 @@
 #include "documents/registration.h"
 
 #include "documents/fatura.h"
+#include "documents/fatura_liste.h"
 #include "documents/irsaliye.h"
-#include "documents/siparis.h"
 #include "documents/opener.h"
+#include "documents/print.h"
+#include "documents/siparis.h"
 #include "shell/commands.h"
 
 namespace documents {
@@ -23,6 +25,15 @@ void registerInvoiceEditor()
     shell::registerWindow(shell::Window::Fatura, factory);
     registerOpener(store::DocumentTable::Fatura,
                    [](const OpenRequest& r) { TFrm_Fatura::openExisting(r.id, r.mode, r.parent); });
+    // "Yazdır": the template window, on the editor's own unsaved rows.
+    TFrm_Fatura::setPrintHook([](TFrm_Fatura* editor) {
+        Document* doc = editor->document();
+        {
+            PrintScope scope(store::DocumentTable::Fatura, doc->header(), doc->lines());
+            printDocument(store::DocumentTable::Fatura, doc->id(), PrintAction::preview(), editor);
+        }
+        editor->refreshAll();
+    });
 }
 
 void registerDispatchEditor()
@@ -55,6 +66,17 @@ void registerOrderEditor()
                    [](const OpenRequest& r) { TFrm_Siparis::openExisting(r.id, r.mode, r.parent); });
     DocumentEditor::addEditorHook(store::DocumentTable::Fatura, addOrderTab);
     DocumentEditor::addEditorHook(store::DocumentTable::Irsaliye, addOrderTab);
+template <class List>
+shell::WindowFactory list()
+{
+    return {shell::instanceOf<List>(), [](const shell::CommandContext& ctx) { List::open(ctx.mainWindow); }};
+}
+
+// The two invoice lists ("Fatura-Fiş Listesi", "Fatura-Fiş Satır Listesi").
+void registerInvoiceLists()
+{
+    shell::registerWindow(shell::Window::FaturaListe, list<TFrm_Fatura_Liste>());
+    shell::registerWindow(shell::Window::FaturaSatirListe, list<TFrm_Fatura_Liste_Stok>());
 }
 
 } // namespace
@@ -64,6 +86,7 @@ void registerWindows()
     registerInvoiceEditor();
     registerDispatchEditor();
     registerOrderEditor();
+    registerInvoiceLists();
 }
 
 } // namespace documents

@@ -80,6 +80,8 @@ bool Engine::preview(QWidget* parent)
     PreviewDialog dialog(std::move(*doc), parent);
     if (previewErrors_)
         dialog.setErrorHandler(previewErrors_);
+    if (previewPrinted_)
+        dialog.setPrintedHandler(previewPrinted_);
     dialog.exec();
     return true;
 }

@@ -53,6 +53,8 @@ public:
 
     // Print and export failures inside the preview window go here (default: a warning box).
     void setPreviewErrorHandler(std::function<void(const QString&)> handler) { previewErrors_ = std::move(handler); }
+    // Told when the preview printed its document without error (see PreviewDialog::setPrintedHandler).
+    void setPreviewPrintedHandler(std::function<void()> handler) { previewPrinted_ = std::move(handler); }
     // The designer's "save changes?" question on closing (see Designer::setSaveQuestion).
     void setDesignerSaveQuestion(std::function<ui::MessageButton(const QString&)> ask) { designerSave_ = std::move(ask); }
 
@@ -76,6 +78,7 @@ private:
     QString error_;
     QStringList warnings_;
     std::function<void(const QString&)> previewErrors_;
+    std::function<void()> previewPrinted_;
     std::function<ui::MessageButton(const QString&)> designerSave_;
 };
 

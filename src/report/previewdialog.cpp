@@ -203,6 +203,8 @@ void PreviewDialog::printWithDialog()
     QString error;
     if (!doc_.print(printer, &error))
         onError_(error);
+    else if (onPrinted_)
+        onPrinted_();
 }
 
 void PreviewDialog::exportWithDialog()

@@ -28,6 +28,8 @@ public:
     // Where print and export failures go; by default a warning box. The program's
     // message service plugs in here.
     void setErrorHandler(std::function<void(const QString&)> handler) { onError_ = std::move(handler); }
+    // Called after the document went to a printer without error (a document's "printed" flag).
+    void setPrintedHandler(std::function<void()> handler) { onPrinted_ = std::move(handler); }
 
     // Without a dialog, for tests and scripted use.
     bool exportPdf(const QString& path, QString* error = nullptr) const;
@@ -45,6 +47,7 @@ private:
 
     Document doc_;
     std::function<void(const QString&)> onError_;
+    std::function<void()> onPrinted_;
     int page_ = 0;
     double zoom_ = 1.0;
     PageView* view_ = nullptr;
