@@ -19,8 +19,11 @@ public:
     // "upper(column) LIKE" '%' + typed + '%'. The typed text is upper-cased by the database
     // under the Turkish collation, exactly as the stored text is, so "şeker" finds "ŞEKER"
     // and "incir" finds "İNCİR". maxLength is the longest text the filter box takes.
-    // Empty text adds nothing.
+    // Empty text adds nothing. A typed '%' or '_' is a letter like any other.
     void contains(const QString& column, const QString& typed, int maxLength);
+    // The same match on a search column that holds its text upper-cased that way already, in
+    // the byte order of its character set (STOK.STOK_ADI_ARA): nothing is folded per row.
+    void containsFolded(const QString& column, const QString& typed, int maxLength);
     // "column = value"; a NULL value adds nothing.
     void equals(const QString& column, const QVariant& value);
     // Ordered by a text column in Turkish order (the columns carry PXW_TURK).

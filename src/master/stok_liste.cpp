@@ -149,7 +149,7 @@ void TFrm_Stok_Liste::bt_sorgulaClick()
     s.contains(QStringLiteral("marka"), m_marka->text(), m_marka->maxLength());
     s.contains(QStringLiteral("model"), m_model->text(), m_model->maxLength());
     s.contains(QStringLiteral("barkod"), m_barkod->text(), m_barkod->maxLength());
-    s.contains(QStringLiteral("stok_adi"), m_adi->text(), m_adi->maxLength());
+    s.containsFolded(QStringLiteral("stok.stok_adi_ara"), m_adi->text(), m_adi->maxLength());
     s.equals(QStringLiteral("STOK_GRUP_ID"), m_grupBox->key());
     s.setOrderBy(m_ada->isChecked() ? QStringLiteral("stok_adi") : QStringLiteral("stok_kodu"));
     runSearch(s.sql(), s.params());

@@ -43,7 +43,7 @@ inline const std::vector<ExpectedTable>& expectedCompanyTables()
           "KREDI_KARTI_KASA", "OZEL_FIYAT_1", "OZEL_FIYAT_2", "OZEL_FIYAT_3", "ACILIS_HIZLISATIS"}},
         {"STOK", "GEN_STOK_ID", "ID",
          {"ID", "STOK_GRUP_ID", "STOK_TIPI", "STOK_KODU", "BARKOD", "URETICI_KODU", "STOK_ADI",
-          "MARKA", "MODEL", "URETICI", "BIRIM", "KDV", "ALIS_FIYAT", "SATIS_FIYAT",
+          "STOK_ADI_ARA", "MARKA", "MODEL", "URETICI", "BIRIM", "KDV", "ALIS_FIYAT", "SATIS_FIYAT",
           "HIZLI_SATIS_FIYAT", "FIYAT_1", "FIYAT_2", "FIYAT_3", "ALIS_KDV_DURUM",
           "SATIS_KDV_DURUM", "HIZLI_SATIS_KDV_DURUM", "FIYAT_1_KDV_DURUM", "FIYAT_2_KDV_DURUM",
           "FIYAT_3_KDV_DURUM", "AGIRLIK", "OZELKOD1", "OZELKOD2", "OZELKOD3", "GOZ", "RAF",

@@ -100,6 +100,9 @@ CREATE TABLE STOK (
   BARKOD                DM_KOD,
   URETICI_KODU          DM_KOD,
   STOK_ADI              DM_METIN,
+  -- STOK_ADI upper-cased the Turkish way (trigger STOK_ARA_BIU), in the byte order of its
+  -- character set: the name search compares bytes instead of folding every name each time.
+  STOK_ADI_ARA          VARCHAR(250) CHARACTER SET WIN1254 COLLATE WIN1254,
   MARKA                 DM_AD,
   MODEL                 DM_AD,
   URETICI               DM_AD,
