@@ -407,6 +407,7 @@ TFrm_Kur::TFrm_Kur(QWidget* parent) : QDialog(parent)
         });
     }
     ui::EnterAsTab::install(this);
+    setMinimumWidth(380);
     ui::guarded(this, [this] { FormCreate(); });
 }
 
