@@ -100,9 +100,6 @@ CREATE TABLE STOK (
   BARKOD                DM_KOD,
   URETICI_KODU          DM_KOD,
   STOK_ADI              DM_METIN,
-  -- STOK_ADI upper-cased the Turkish way (trigger STOK_ARA_BIU), in the byte order of its
-  -- character set: the name search compares bytes instead of folding every name each time.
-  STOK_ADI_ARA          VARCHAR(250) CHARACTER SET WIN1254 COLLATE WIN1254,
   MARKA                 DM_AD,
   MODEL                 DM_AD,
   URETICI               DM_AD,
@@ -135,6 +132,17 @@ CREATE TABLE STOK (
   -- named by the quick-key update statement. Nothing reads or writes it.
   KATEGORI_ID           INTEGER,
   CONSTRAINT PK_STOK PRIMARY KEY (ID)
+);
+
+-- The product names once more, for the lists' name search: STOK_ADI as it is (the order) and
+-- upper-cased under PXW_TURK in the byte order of its character set (the match). A scan of
+-- these rows costs a fraction of one over the full product rows. Kept by the triggers on
+-- STOK (company_37_search.sql); the key is the product's.
+CREATE TABLE STOK_ARA (
+  ID       INTEGER NOT NULL,
+  STOK_ADI DM_METIN,
+  ADI_ARA  VARCHAR(250) CHARACTER SET WIN1254 COLLATE WIN1254,
+  CONSTRAINT PK_STOK_ARA PRIMARY KEY (ID)
 );
 
 CREATE TABLE CARI (

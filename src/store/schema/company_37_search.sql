@@ -1,12 +1,26 @@
--- Company database: search columns kept by the database, so that the lists' contains-searches
--- compare stored bytes instead of upper-casing every row at every search.
+-- Company database: the search table STOK_ARA follows STOK, so the lists' name search scans
+-- narrow rows and compares stored bytes instead of upper-casing every name at every search.
 
 SET TERM ^ ;
 
-CREATE TRIGGER STOK_ARA_BIU FOR STOK ACTIVE BEFORE INSERT OR UPDATE POSITION 0 AS
+-- STOK_ADI is PXW_TURK, so UPPER folds i to İ and ı to I.
+CREATE TRIGGER STOK_ARA_AI FOR STOK ACTIVE AFTER INSERT POSITION 0 AS
 BEGIN
-  -- STOK_ADI is PXW_TURK, so UPPER folds i to İ and ı to I.
-  NEW.STOK_ADI_ARA = UPPER(NEW.STOK_ADI);
+  INSERT INTO STOK_ARA (ID, STOK_ADI, ADI_ARA) VALUES (NEW.ID, NEW.STOK_ADI, UPPER(NEW.STOK_ADI));
+END^
+
+CREATE TRIGGER STOK_ARA_AU FOR STOK ACTIVE AFTER UPDATE POSITION 0 AS
+BEGIN
+  IF (NEW.ID IS DISTINCT FROM OLD.ID) THEN
+    DELETE FROM STOK_ARA WHERE ID = OLD.ID;
+  IF (NEW.ID IS DISTINCT FROM OLD.ID OR NEW.STOK_ADI IS DISTINCT FROM OLD.STOK_ADI) THEN
+    UPDATE OR INSERT INTO STOK_ARA (ID, STOK_ADI, ADI_ARA) VALUES (NEW.ID, NEW.STOK_ADI, UPPER(NEW.STOK_ADI))
+      MATCHING (ID);
+END^
+
+CREATE TRIGGER STOK_ARA_AD FOR STOK ACTIVE AFTER DELETE POSITION 0 AS
+BEGIN
+  DELETE FROM STOK_ARA WHERE ID = OLD.ID;
 END^
 
 SET TERM ; ^
