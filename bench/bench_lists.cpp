@@ -134,7 +134,7 @@ int main(int argc, char** argv)
                 QCoreApplication::processEvents(); // the grid lays out and paints its first rows
             }));
             master::SearchSql s = master::stokSearch();
-            s.containsFolded(QStringLiteral("ADI_ARA"), fragment, 250);
+            s.contains(QStringLiteral("stok_adi"), fragment, 250);
             s.setOrderBy(QStringLiteral("stok_adi"));
             const double sql = plainSql(dm.IBDatabase, dm.Tr_List, s.sql(), s.params(), runs);
             const double open = median(timed(runs, [&] { w.result()->open(); }));

@@ -57,32 +57,6 @@ void SearchSql::contains(const QString& column, const QString& typed, int maxLen
                         .arg(column, p)
                         .arg(2 * maxLength + 2);
     m_params.insert(p, containsPattern(typed.left(maxLength)));
-    ++m_wideConditions;
-}
-
-void SearchSql::setSearchTable(const QString& table, const QStringList& columns)
-{
-    m_searchTable = table;
-    m_searchColumns = columns;
-}
-
-void SearchSql::containsFolded(const QString& column, const QString& typed, int maxLength)
-{
-    if (typed.isEmpty())
-        return;
-    Q_ASSERT(!m_searchTable.isEmpty() && !m_table.isEmpty());
-    m_searchUsed = true;
-    if (!fitsWin1254(typed)) {
-        m_conditions << QStringLiteral("1 = 0");
-        return;
-    }
-    const QString p = nextParam();
-    // Folded by the same UPPER as the stored text, then compared byte by byte.
-    m_conditions << QStringLiteral("rz_a.%1 LIKE cast(upper(cast(:%2 as varchar(%3) character set win1254) collate pxw_turk) "
-                                   "as varchar(%3) character set win1254) collate win1254 ESCAPE '\\'")
-                        .arg(column, p)
-                        .arg(2 * maxLength + 2);
-    m_params.insert(p, containsPattern(typed.left(maxLength)));
 }
 
 void SearchSql::equals(const QString& column, const QVariant& value)
@@ -92,7 +66,6 @@ void SearchSql::equals(const QString& column, const QVariant& value)
     const QString p = nextParam();
     m_conditions << QStringLiteral("%1 = :%2").arg(column, p);
     m_params.insert(p, value);
-    ++m_wideConditions;
 }
 
 QString SearchSql::sql() const
@@ -104,26 +77,12 @@ QString SearchSql::sql() const
     // whole table is read in the order of the column's own index instead, which gives the same
     // order, since the column's collation is PXW_TURK, and shows the first rows at once rather
     // than after sorting every row.
-    // With the search table in the subquery, the order comes from its copy where it has one,
-    // so the matches are sorted without reading their wide rows.
-    QString orderColumn = m_orderColumn;
-    if (m_searchUsed && !orderColumn.isEmpty())
-        orderColumn = (m_searchColumns.contains(orderColumn, Qt::CaseInsensitive) ? QStringLiteral("rz_a.") : m_table + u'.')
-                      + orderColumn;
     QString order;
-    if (!orderColumn.isEmpty())
-        order = m_conditions.isEmpty() ? QStringLiteral(" order by %1").arg(orderColumn)
-                                       : QStringLiteral(" order by %1 collate pxw_turk").arg(orderColumn);
+    if (!m_orderColumn.isEmpty())
+        order = m_conditions.isEmpty() ? QStringLiteral(" order by %1").arg(m_orderColumn)
+                                       : QStringLiteral(" order by %1 collate pxw_turk").arg(m_orderColumn);
     if (m_table.isEmpty())
         return m_select + where + order;
-    if (m_searchUsed) {
-        // The wide rows join the subquery only when a condition or the order needs them.
-        const bool wide = m_wideConditions > 0 || orderColumn.startsWith(m_table + u'.');
-        const QString from = wide ? QStringLiteral("%1 rz_a join %2 on %2.id = rz_a.id").arg(m_searchTable, m_table)
-                                  : QStringLiteral("%1 rz_a").arg(m_searchTable);
-        return QStringLiteral("%1 from (select rz_a.id as rz_id from %2%3%4) rz_k join %5 on %5.id = rz_k.rz_id %6")
-            .arg(m_select, from, where, order, m_table, m_joins);
-    }
     // The engine's sort carries every selected column; on a wide row that costs more than the
     // search. Sorted here are the keys alone; the join reads the rows in the keys' order (the
     // subquery drives the join, the table is reached through its primary key).

@@ -19,15 +19,8 @@ public:
     // "upper(column) LIKE" '%' + typed + '%'. The typed text is upper-cased by the database
     // under the Turkish collation, exactly as the stored text is, so "şeker" finds "ŞEKER"
     // and "incir" finds "İNCİR". maxLength is the longest text the filter box takes.
-    // Empty text adds nothing. A typed '%' or '_' is a letter like any other.
+    // Empty text adds nothing. A typed '%', '_' or '\' is a letter like any other.
     void contains(const QString& column, const QString& typed, int maxLength);
-    // Keyed form: a narrow search table beside the wide one, with the same ID, that holds
-    // `columns` too (copies, usable for the order) and texts upper-cased that way already in
-    // the byte order of their character set (STOK_ARA beside STOK).
-    void setSearchTable(const QString& table, const QStringList& columns);
-    // The contains-match on such a folded column of the search table: nothing is folded per
-    // row, and the subquery scans the narrow rows, joining the wide ones by key.
-    void containsFolded(const QString& column, const QString& typed, int maxLength);
     // "column = value"; a NULL value adds nothing.
     void equals(const QString& column, const QVariant& value);
     // Ordered by a text column in Turkish order (the columns carry PXW_TURK).
@@ -42,10 +35,6 @@ private:
 
     QString m_select;
     QString m_table, m_joins; // keyed form
-    QString m_searchTable;
-    QStringList m_searchColumns;
-    bool m_searchUsed = false;
-    int m_wideConditions = 0; // conditions on the wide table's own columns
     QStringList m_conditions;
     QVariantMap m_params;
     QString m_orderColumn;

@@ -25,7 +25,7 @@ namespace master {
 
 SearchSql stokSearch()
 {
-    SearchSql s = SearchSql::keyed(
+    return SearchSql::keyed(
         QStringLiteral(
             "SELECT stok.id, stok.stok_grup_id, stok.stok_tipi, stok.stok_kodu, stok.barkod, stok.uretici_kodu, stok.stok_adi, "
             "stok.marka, stok.model, stok.uretici, stok.birim, stok.kdv, stok.alis_fiyat, stok.satis_fiyat, "
@@ -35,8 +35,6 @@ SearchSql stokSearch()
             "stok.kisayol, stok_grup.pr_name , "
             "(select sum(giris)-sum(cikis) from STOK_HAREKET where stok_id=stok.id) as mevcut "),
         QStringLiteral("stok"), QStringLiteral("left outer join stok_grup on (stok.stok_grup_id = stok_grup.pr_id) "));
-    s.setSearchTable(QStringLiteral("stok_ara"), {QStringLiteral("stok_adi")});
-    return s;
 }
 
 } // namespace master
@@ -151,7 +149,7 @@ void TFrm_Stok_Liste::bt_sorgulaClick()
     s.contains(QStringLiteral("marka"), m_marka->text(), m_marka->maxLength());
     s.contains(QStringLiteral("model"), m_model->text(), m_model->maxLength());
     s.contains(QStringLiteral("barkod"), m_barkod->text(), m_barkod->maxLength());
-    s.containsFolded(QStringLiteral("ADI_ARA"), m_adi->text(), m_adi->maxLength());
+    s.contains(QStringLiteral("stok_adi"), m_adi->text(), m_adi->maxLength());
     s.equals(QStringLiteral("STOK_GRUP_ID"), m_grupBox->key());
     s.setOrderBy(m_ada->isChecked() ? QStringLiteral("stok_adi") : QStringLiteral("stok_kodu"));
     runSearch(s.sql(), s.params());

@@ -189,7 +189,7 @@ void TFrm_Stok_Sec::bt_sorgulaClick()
     master::SearchSql s = master::stokSearch();
     s.contains(QStringLiteral("stok_kodu"), m_kodu->text(), m_kodu->maxLength());
     s.contains(QStringLiteral("barkod"), m_barkod->text(), m_barkod->maxLength());
-    s.containsFolded(QStringLiteral("ADI_ARA"), m_adi->text(), m_adi->maxLength());
+    s.contains(QStringLiteral("stok_adi"), m_adi->text(), m_adi->maxLength());
     s.equals(QStringLiteral("STOK_GRUP_ID"), m_grupBox->key());
     s.setOrderBy(m_ada->isChecked() ? QStringLiteral("stok_adi") : QStringLiteral("stok_kodu"));
     m_ds->setSelectSql(s.sql());

@@ -26,7 +26,6 @@ private slots:
     void searchFoldsTurkishLetters_data();
     void searchFoldsTurkishLetters();
     void filtersCombine();
-    void nameSearchFollowsRenamesAndDeletions();
     void bothOrdersAreTurkish();
     void quantityOnHand();
     void deletionRule_data();
@@ -118,27 +117,6 @@ void TstStokListe::searchFoldsTurkishLetters()
     TFrm_Stok_Liste w;
     search(w, {{box, typed}});
     QCOMPARE(names(w), found);
-}
-
-// The name search reads the search table the database keeps beside the products.
-void TstStokListe::nameSearchFollowsRenamesAndDeletions()
-{
-    c->addProduct("ESKİ AD", "R1");
-    c->addProduct("BAŞKA ILIK", "R2");
-    c->exec("update stok set stok_adi = 'yeni ılık ad' where stok_kodu = 'R1'");
-    TFrm_Stok_Liste w;
-    search(w, {{"ed_stok_adi", "eski"}});
-    QCOMPARE(names(w), QStringList());
-    search(w, {{"ed_stok_adi", "ILIK"}});
-    QCOMPARE(names(w), QStringList({"BAŞKA ILIK", "yeni ılık ad"}));
-    // With a condition on the product row as well, and in code order.
-    search(w, {{"ed_stok_adi", "ılık"}, {"ed_stok_kodu", "r1"}}, false);
-    QCOMPARE(names(w), QStringList({"yeni ılık ad"}));
-    search(w, {{"ed_stok_adi", "ılık"}}, false);
-    QCOMPARE(names(w, "STOK_KODU"), QStringList({"R1", "R2"}));
-    c->exec("update stok set id = 9001 where stok_kodu = 'R2'");
-    c->exec("delete from stok where stok_kodu = 'R1'");
-    QCOMPARE(c->seen("select list(id) from stok_ara where adi_ara like '%ILIK%'").toString(), QStringLiteral("9001"));
 }
 
 void TstStokListe::filtersCombine()

@@ -48,8 +48,6 @@ inline const std::vector<ExpectedTable>& expectedCompanyTables()
           "SATIS_KDV_DURUM", "HIZLI_SATIS_KDV_DURUM", "FIYAT_1_KDV_DURUM", "FIYAT_2_KDV_DURUM",
           "FIYAT_3_KDV_DURUM", "AGIRLIK", "OZELKOD1", "OZELKOD2", "OZELKOD3", "GOZ", "RAF",
           "MINIMUM", "MAKSIMUM", "URUN_RESMI", "RESIM", "NOTLAR", "KISAYOL", "KATEGORI_ID"}},
-        {"STOK_ARA", "", "ID",
-         {"ID", "STOK_ADI", "ADI_ARA"}},
         {"CARI", "GEN_CARI_ID", "ID",
          {"ID", "CARI_GRUP_ID", "KODU", "UNVANI", "ACIKLAMA", "ADRES", "ADRES_DEVAMI", "SEHIR",
           "TELEFON_1", "TELEFON_2", "VERGI_DAIRESI", "VERGI_NO", "RISK_LIMITI", "KREDI_LIMITI",

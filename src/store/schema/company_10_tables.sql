@@ -134,17 +134,6 @@ CREATE TABLE STOK (
   CONSTRAINT PK_STOK PRIMARY KEY (ID)
 );
 
--- The product names once more, for the lists' name search: STOK_ADI as it is (the order) and
--- upper-cased under PXW_TURK in the byte order of its character set (the match). A scan of
--- these rows costs a fraction of one over the full product rows. Kept by the triggers on
--- STOK (company_37_search.sql); the key is the product's.
-CREATE TABLE STOK_ARA (
-  ID       INTEGER NOT NULL,
-  STOK_ADI DM_METIN,
-  ADI_ARA  VARCHAR(250) CHARACTER SET WIN1254 COLLATE WIN1254,
-  CONSTRAINT PK_STOK_ARA PRIMARY KEY (ID)
-);
-
 CREATE TABLE CARI (
   ID             INTEGER NOT NULL,
   CARI_GRUP_ID   INTEGER,
