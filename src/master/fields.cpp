@@ -2,7 +2,9 @@
 
 #include "data/dataset.h"
 #include "data/datasetmodel.h"
+#include "master/grup.h"
 #include "store/datamodule.h"
+#include "ui/errorbox.h"
 #include "ui/filedialogs.h"
 #include "ui/lookupcombo.h"
 #include "ui/turkish.h"
@@ -56,6 +58,11 @@ data::DataSet* openGroups(const QString& table, QObject* owner)
     ds->setSelectSql(QStringLiteral("select pr_id, pr_name from %1 order by pr_name collate pxw_turk").arg(table));
     ds->setReadOnly(true);
     ds->open();
+    // A group added from a card (or anywhere else) shows in the filter at once.
+    QObject::connect(GroupTrees::instance(), &GroupTrees::saved, ds, [ds, table, owner](const QString& saved) {
+        if (saved.compare(table, Qt::CaseInsensitive) == 0 && ds->isOpen())
+            ui::guarded(qobject_cast<QWidget*>(owner), [ds] { ds->refresh(); });
+    });
     return ds;
 }
 

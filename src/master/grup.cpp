@@ -15,6 +15,12 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+master::GroupTrees* master::GroupTrees::instance()
+{
+    static GroupTrees trees;
+    return &trees;
+}
+
 int TFrm_Stok_Grup::open(QWidget* parent)
 {
     TFrm_Stok_Grup w(parent);
@@ -143,6 +149,7 @@ void TFrm_Grup::bt_kaydetClick()
         m_ds->post();
     m_ds->transaction()->commitRetaining();
     m_ds->refresh();
+    emit master::GroupTrees::instance()->saved(m_kind == Kind::Stok ? QStringLiteral("stok_grup") : QStringLiteral("cari_grup"));
     leave(QDialog::Accepted);
 }
 

@@ -49,6 +49,20 @@ private:
     bool m_leaving = false;
 };
 
+namespace master {
+
+// Told when a group tree has been committed, so the group filters of open lists re-read it.
+class GroupTrees : public QObject {
+    Q_OBJECT
+public:
+    static GroupTrees* instance();
+
+signals:
+    void saved(const QString& table); // "stok_grup" or "cari_grup"
+};
+
+} // namespace master
+
 class TFrm_Stok_Grup : public TFrm_Grup {
     Q_OBJECT
 public:

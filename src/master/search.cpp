@@ -28,6 +28,18 @@ SearchSql SearchSql::keyed(const QString& head, const QString& table, const QStr
 
 QString SearchSql::nextParam() { return QStringLiteral("P%1").arg(m_params.size() + 1); }
 
+namespace {
+
+// '%' + typed + '%', the typed wildcards made plain letters for "ESCAPE '\'".
+QString containsPattern(const QString& typed)
+{
+    QString t = typed;
+    t.replace(u'\\', QStringLiteral("\\\\")).replace(u'%', QStringLiteral("\\%")).replace(u'_', QStringLiteral("\\_"));
+    return u'%' + t + u'%';
+}
+
+} // namespace
+
 void SearchSql::contains(const QString& column, const QString& typed, int maxLength)
 {
     if (typed.isEmpty())
@@ -39,10 +51,12 @@ void SearchSql::contains(const QString& column, const QString& typed, int maxLen
     const QString p = nextParam();
     // A parameter is upper-cased by the connection's rules (UTF8: i -> I); cast into the
     // column's character set and collation it is upper-cased the Turkish way (i -> İ).
-    m_conditions << QStringLiteral("upper(%1) LIKE upper(cast(:%2 as varchar(%3) character set win1254) collate pxw_turk)")
+    // Every typed character may come escaped: twice the length, and the two '%'.
+    m_conditions << QStringLiteral("upper(%1) LIKE upper(cast(:%2 as varchar(%3) character set win1254) collate pxw_turk) "
+                                   "ESCAPE '\\'")
                         .arg(column, p)
-                        .arg(maxLength + 2);
-    m_params.insert(p, QStringLiteral("%") + typed.left(maxLength) + QStringLiteral("%"));
+                        .arg(2 * maxLength + 2);
+    m_params.insert(p, containsPattern(typed.left(maxLength)));
 }
 
 void SearchSql::equals(const QString& column, const QVariant& value)

@@ -19,7 +19,7 @@ public:
     // "upper(column) LIKE" '%' + typed + '%'. The typed text is upper-cased by the database
     // under the Turkish collation, exactly as the stored text is, so "şeker" finds "ŞEKER"
     // and "incir" finds "İNCİR". maxLength is the longest text the filter box takes.
-    // Empty text adds nothing.
+    // Empty text adds nothing. A typed '%', '_' or '\' is a letter like any other.
     void contains(const QString& column, const QString& typed, int maxLength);
     // "column = value"; a NULL value adds nothing.
     void equals(const QString& column, const QVariant& value);

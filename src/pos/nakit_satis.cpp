@@ -1,6 +1,7 @@
 #include "nakit_satis.h"
 
 #include "data/dataset.h"
+#include "shell/kur.h"
 #include "store/codes.h"
 #include "store/datamodule.h"
 #include "store/numberformat.h"
@@ -129,7 +130,10 @@ TFrm_Nakit_Satis::TFrm_Nakit_Satis(pos::QuickSale* sale, QWidget* parent)
     auto* kur = new QPushButton(QStringLiteral("Günlük Kur Girişi"), this);
     kur->setObjectName(QStringLiteral("bt_kur"));
     kur->setAutoDefault(false);
-    // The exchange-rate window comes later; the button waits for it.
+    connect(kur, &QPushButton::clicked, this, [this] {
+        if (TFrm_Kur::run(this, TFrm_Kur::NakitOdeme))
+            showRates();
+    });
     auto* rates = new QGridLayout;
     rates->addWidget(lb_usd, 0, 0);
     rates->addWidget(ed_usd, 0, 1);

@@ -27,9 +27,10 @@ void registerWindows()
                           }});
     shell::registerWindow(shell::Window::OzelBarkod,
                           {[] { return bool(TFrm_Ozel_Barkod::instance); },
-                           [](const shell::CommandContext& ctx) {
+                           [](const shell::CommandContext&) {
+                               // A top-level window of its own, modal over the main window.
                                TFrm_Ozel_Barkod* w = TFrm_Ozel_Barkod::instance.open([] { return new TFrm_Ozel_Barkod; });
-                               ui::showModeless(w, ctx.mainWindow);
+                               ui::execModal(w);
                            }});
 }
 

@@ -3,6 +3,7 @@
 #include "shell/firma.h"
 #include "shell/hakkinda.h"
 #include "shell/kullanici.h"
+#include "shell/kur.h"
 #include "shell/tanimlar.h"
 #include "store/codes.h"
 #include "ui/windows.h"
@@ -287,6 +288,8 @@ void registerShellWindows()
     registerWindow(Window::Kullanicilar, modalWindow<TFrm_Kullanici>());
     registerWindow(Window::SirketBilgileri, modalWindow<TFrm_Firma_Tanimlari>());
     registerWindow(Window::Hakkinda, modalWindow<TFRMHAKKINDA>());
+    registerWindow(Window::Kur, {instanceOf<TFrm_Kur>(),
+                                 [](const CommandContext& ctx) { TFrm_Kur::run(ctx.mainWindow, TFrm_Kur::AnaForm); }});
 }
 
 } // namespace shell

@@ -2,7 +2,11 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QSettings>
+#include <QFile>
+#include <QHash>
+#include <QRegularExpression>
+#include <QStringDecoder>
+#include <QUrl>
 
 namespace store {
 
@@ -35,18 +39,77 @@ void setSettingsDir(const QString& dir) { settingsDirOverride() = dir; }
 
 QString settingsFile(const QString& name) { return settingsDir() + u'/' + name; }
 
+namespace {
+
+// Windows tools write Db_Ayar.ini in UTF-8 or in the ANSI code page 1254; a folder with
+// Turkish letters must read the same from either. Outside the six Turkish letters 1254 is
+// taken as Latin-1, which is what a path holds in practice.
+QString decodeIni(QByteArray bytes)
+{
+    if (bytes.startsWith("\xEF\xBB\xBF"))
+        bytes.remove(0, 3);
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString text = utf8.decode(bytes);
+    if (!utf8.hasError())
+        return text;
+    QString out;
+    out.reserve(bytes.size());
+    for (const char c : std::as_const(bytes)) {
+        switch (uchar(c)) {
+        case 0xD0: out += QChar(0x011E); break; // Ğ
+        case 0xDD: out += QChar(0x0130); break; // İ
+        case 0xDE: out += QChar(0x015E); break; // Ş
+        case 0xF0: out += QChar(0x011F); break; // ğ
+        case 0xFD: out += QChar(0x0131); break; // ı
+        case 0xFE: out += QChar(0x015F); break; // ş
+        default: out += QChar(uchar(c));
+        }
+    }
+    return out;
+}
+
+// One section's keys (case-insensitive, as Windows reads them) and raw values. QSettings would
+// take every backslash as an escape ("C:\Rozuza\Data" loses its separators and gains control
+// characters), so the file is read as written. Keys QSettings wrote keep their %20 blanks.
+QHash<QString, QString> readSection(const QString& path, const QString& section)
+{
+    QHash<QString, QString> values;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return values;
+    bool inSection = false;
+    const QStringList lines = decodeIni(file.readAll()).split(QRegularExpression(QStringLiteral("\r\n|\r|\n")));
+    for (const QString& raw : lines) {
+        const QString line = raw.trimmed();
+        if (line.isEmpty() || line.startsWith(u';') || line.startsWith(u'#'))
+            continue;
+        if (line.startsWith(u'[')) {
+            inSection = line.endsWith(u']') && line.mid(1, line.size() - 2).trimmed().compare(section, Qt::CaseInsensitive) == 0;
+            continue;
+        }
+        const qsizetype eq = line.indexOf(u'=');
+        if (!inSection || eq <= 0)
+            continue;
+        const QString key = QUrl::fromPercentEncoding(line.left(eq).trimmed().toUtf8()).toUpper();
+        QString value = line.mid(eq + 1).trimmed();
+        if (value.size() >= 2 && value.startsWith(u'"') && value.endsWith(u'"'))
+            value = value.mid(1, value.size() - 2);
+        if (!values.contains(key))
+            values.insert(key, value);
+    }
+    return values;
+}
+
+} // namespace
+
 DbSettings readDbSettings(const QString& iniPath)
 {
     const QString path = iniPath.isEmpty() ? settingsFile(QStringLiteral("Db_Ayar.ini")) : iniPath;
     DbSettings s;
-    if (!QFile::exists(path))
-        return s;
-    QSettings ini(path, QSettings::IniFormat);
-    ini.beginGroup(QStringLiteral("DB_YOL"));
-    s.folder = ini.value(QStringLiteral("Veri Tabani Yol")).toString().trimmed();
-    s.user = ini.value(QStringLiteral("Kullanici")).toString();
-    s.password = ini.value(QStringLiteral("Sifre")).toString();
-    ini.endGroup();
+    const QHash<QString, QString> ini = readSection(path, QStringLiteral("DB_YOL"));
+    s.folder = ini.value(QStringLiteral("VERI TABANI YOL")).trimmed();
+    s.user = ini.value(QStringLiteral("KULLANICI"));
+    s.password = ini.value(QStringLiteral("SIFRE"));
     while (s.folder.size() > 1 && (s.folder.endsWith(u'/') || s.folder.endsWith(u'\\')))
         s.folder.chop(1);
     return s;

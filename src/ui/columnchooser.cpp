@@ -14,7 +14,7 @@ ColumnChooser::ColumnChooser(DataGrid* grid, QWidget* parent)
     , m_grid(grid)
     , m_list(new QListWidget(this))
 {
-    setObjectName(QStringLiteral("columnChooser"));
+    setObjectName(QStringLiteral("TFrm_Kolon_Ayarla"));
     setWindowTitle(QStringLiteral("Kolon Gizle/Göster"));
     auto* text = new QLabel(QStringLiteral("Göstermek istediğiniz kolonu seçiniz. \nGizlemek için seçimi kaldırınız."), this);
     m_list->setObjectName(QStringLiteral("lst_kolonlar"));

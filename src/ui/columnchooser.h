@@ -22,3 +22,6 @@ private:
 };
 
 } // namespace ui
+
+// The chooser under the window name the rest of the program knows it by.
+using TFrm_Kolon_Ayarla = ui::ColumnChooser;

@@ -21,6 +21,10 @@ namespace ui {
 
 namespace {
 
+// What a stored column width may be; outside it the file is not trusted.
+constexpr int kLeastColumnWidth = 24;
+constexpr int kMostColumnWidth = 5000;
+
 bool isNumberType(const QVariant& v)
 {
     switch (v.typeId()) {
@@ -686,7 +690,7 @@ DataGrid::DataGrid(QWidget* parent)
     m_header->setSortIndicatorShown(true);
     // Qt's default least column width is the font's widest glyph, several hundred pixels in
     // some fonts: narrow columns would be forced wide and a stretched one never shrinks.
-    m_header->setMinimumSectionSize(24);
+    m_header->setMinimumSectionSize(kLeastColumnWidth);
     // Fixed row heights keep the view fast on long lists: no row is ever measured.
     QHeaderView* rows = m_view->verticalHeader();
     rows->hide();
@@ -1134,7 +1138,7 @@ bool DataGrid::restoreLayout(const QString& fileName, const QString& group)
         return false;
     QSettings ini(fileName, QSettings::IniFormat);
     const QString name = group.isEmpty() ? (objectName().isEmpty() ? QStringLiteral("DataGrid") : objectName()) : group;
-    if (!ini.childGroups().contains(name))
+    if (ini.status() != QSettings::NoError || !ini.childGroups().contains(name))
         return false;
     ini.beginGroup(name);
     const QStringList fields = ini.value(QStringLiteral("columns")).toStringList();
@@ -1152,9 +1156,17 @@ bool DataGrid::restoreLayout(const QString& fileName, const QString& group)
                 continue;
             if (std::any_of(state.cbegin(), state.cend(), [&](const ColumnState& s) { return s.field == d.field; }))
                 continue;
-            state.append({d.field, widths.value(i).toInt(), visible.value(i, QStringLiteral("1")) != QStringLiteral("0")});
+            // A width that is not a sane number (a damaged file) takes the designed one.
+            bool numeric = false;
+            int width = widths.value(i).toInt(&numeric);
+            if (!numeric || width < kLeastColumnWidth || width > kMostColumnWidth)
+                width = 0;
+            state.append({d.field, width, visible.value(i, QStringLiteral("1")) != QStringLiteral("0")});
         }
     }
+    // Nothing of the design in it, or nothing left to see: not a layout of this grid.
+    if (std::none_of(state.cbegin(), state.cend(), [](const ColumnState& s) { return s.visible; }))
+        return false;
     // Columns designed after the file was written show where designed.
     for (const ColumnState& d : designed) {
         if (std::none_of(state.cbegin(), state.cend(), [&](const ColumnState& s) { return s.field == d.field; }))

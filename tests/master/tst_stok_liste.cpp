@@ -87,6 +87,9 @@ void TstStokListe::searchFoldsTurkishLetters_data()
     QTest::newRow("contains, mid-word") << adi << "erpa" << QStringList{"ŞEKERPARE"};
     QTest::newRow("a quote is just a letter") << adi << "o'ne" << QStringList{"O'NEIL ÇAY"};
     QTest::newRow("a letter outside the charset") << adi << "Жук" << QStringList{};
+    QTest::newRow("% is a letter") << adi << "%" << QStringList{"%100 PAMUK"};
+    QTest::newRow("_ is a letter") << adi << "d_a" << QStringList{"KOD_A ÜRÜN"};
+    QTest::newRow("\\ is a letter") << adi << "a\\b" << QStringList{"A\\B KABLO"};
     QTest::newRow("code") << "ed_stok_kodu" << "ab" << QStringList{"ŞEKERPARE", "Toz ŞEKER"};
     QTest::newRow("barcode") << "ed_barkod" << "0001" << QStringList{"İNCİR"};
     QTest::newRow("brand") << "ed_marka" << "öz" << QStringList{"Süzme YOĞURT"};
@@ -107,6 +110,10 @@ void TstStokListe::searchFoldsTurkishLetters()
     c->addProduct("Süzme YOĞURT", "Y1", QVariant(), {{"MARKA", "ÖZ SÜT"}});
     c->addProduct("ÇÖREK OTU", "C1", QVariant(), {{"MODEL", "KIRMIZI"}});
     c->addProduct("O'NEIL ÇAY", "O1");
+    c->addProduct("%100 PAMUK", "P1");
+    c->addProduct("KOD_A ÜRÜN", "K1");
+    c->addProduct("KODXA ÜRÜN", "K2");
+    c->addProduct("A\\B KABLO", "K3");
     TFrm_Stok_Liste w;
     search(w, {{box, typed}});
     QCOMPARE(names(w), found);

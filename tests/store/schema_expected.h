@@ -79,7 +79,7 @@ inline const std::vector<ExpectedTable>& expectedCompanyTables()
         {"OZEL_BARKOD", "GEN_OZEL_BARKOD_ID", "ID",
          {"ID", "ISARET_KODU", "FIYAT_MIKTAR", "PLU_UZUNLUK", "FM_UZUNLUK", "ONDALIK_UZUNLUK"}},
         {"KUR", "GEN_KUR_ID", "ID",
-         {"ID", "USD", "EURO"}},
+         {"ID", "USD", "EURO", "TARIH"}},
         {"SABLON", "GEN_SABLON_ID", "ID",
          {"ID", "ACIKLAMA", "DOSYA_YOLU", "ISLEM_YERI", "SORGU_GRUP"}},
         {"BARKOD", "GEN_BARKOD_ID", "ID",

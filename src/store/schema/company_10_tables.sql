@@ -256,10 +256,13 @@ CREATE TABLE OZEL_BARKOD (
   CONSTRAINT PK_OZEL_BARKOD PRIMARY KEY (ID)
 );
 
+-- TARIH: the day the rates are for (the bank's bulletin day, or the day they were typed in);
+-- NULL until the first save.
 CREATE TABLE KUR (
-  ID   INTEGER NOT NULL,
-  USD  DM_ORAN,
-  EURO DM_ORAN,
+  ID    INTEGER NOT NULL,
+  USD   DM_ORAN,
+  EURO  DM_ORAN,
+  TARIH DATE,
   CONSTRAINT PK_KUR PRIMARY KEY (ID)
 );
 
