@@ -133,8 +133,9 @@ void ReceiptEditor::build()
     m_kind->setObjectName(QStringLiteral("cb_tipi"));
     for (int t = codes::StokFisTipi::StokGiris; t <= codes::StokFisTipi::DepoTransfer; ++t)
         m_kind->addItem(codes::stokFisCaption(t), t);
-    // Shows the kind, never changes it.
-    m_kind->setEnabled(false);
+    // Shows the kind, never changes it; not disabled, so it stays readable.
+    m_kind->setFocusPolicy(Qt::NoFocus);
+    m_kind->setAttribute(Qt::WA_TransparentForMouseEvents);
     m_kind->setMinimumWidth(240);
     QFont big = m_kind->font();
     big.setBold(true);

@@ -152,6 +152,7 @@ TFrm_Stok_Fis_Liste::TFrm_Stok_Fis_Liste(QWidget* parent) : QWidget(parent, Qt::
     yeni->setObjectName(QStringLiteral("bt_yeni"));
     yeni->setText(QStringLiteral("Yeni"));
     yeni->setPopupMode(QToolButton::InstantPopup);
+    yeni->setMinimumWidth(80);
     auto* yeniMenu = new QMenu(yeni);
     for (int t = codes::StokFisTipi::StokGiris; t <= codes::StokFisTipi::DepoTransfer; ++t) {
         QAction* a = yeniMenu->addAction(codes::stokFisMenuCaption(t));
@@ -185,15 +186,16 @@ TFrm_Stok_Fis_Liste::TFrm_Stok_Fis_Liste(QWidget* parent) : QWidget(parent, Qt::
         GridColumn(QStringLiteral("EVRAK_NO"), QStringLiteral("Evrak No")).withWidth(110),
         GridColumn(QStringLiteral("TARIH"), QStringLiteral("Evrak Tarihi"), ColumnFormat::Date).withWidth(95),
         GridColumn(QStringLiteral("TIPI"), QStringLiteral("İşlem Tipi")).withLookup(kindLookup).withWidth(150),
-        GridColumn(QStringLiteral("UNVANI"), QStringLiteral("Cari Hesap")).withWidth(220),
-        GridColumn(QStringLiteral("DEPO_ADI"), QStringLiteral("Depo")).withWidth(130),
-        GridColumn(QStringLiteral("TRANSFER_DEPO_ADI"), QStringLiteral("Giriş Depo")).withWidth(130).hidden(),
+        GridColumn(QStringLiteral("UNVANI"), QStringLiteral("Cari Hesap")).withWidth(160),
+        GridColumn(QStringLiteral("DEPO_ADI"), QStringLiteral("Depo")).withWidth(110),
+        GridColumn(QStringLiteral("TRANSFER_DEPO_ADI"), QStringLiteral("Giriş Depo")).withWidth(110).hidden(),
         GridColumn(QStringLiteral("TESLIM_EDEN"), QStringLiteral("Teslim Eden")).withWidth(120),
         GridColumn(QStringLiteral("TESLIM_ALAN"), QStringLiteral("Teslim Alan")).withWidth(120),
         GridColumn(QStringLiteral("TESLIM_TARIHI"), QStringLiteral("Teslim Tarihi"), ColumnFormat::Date).withWidth(95),
         GridColumn(QStringLiteral("TESLIM_SEKLI"), QStringLiteral("Teslim Şekli")).withWidth(110),
-        GridColumn(QStringLiteral("TESLIM_YERI"), QStringLiteral("Teslim Yeri")).withWidth(140),
+        GridColumn(QStringLiteral("TESLIM_YERI"), QStringLiteral("Teslim Yeri")).withWidth(120),
     });
+    m_grid->setStretchField(QStringLiteral("UNVANI"));
     connect(m_grid, &ui::DataGrid::rowActivated, this, [this] { bt_duzenleClick(); });
 
     auto* main = new QVBoxLayout(this);

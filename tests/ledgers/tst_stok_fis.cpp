@@ -152,7 +152,7 @@ private slots:
             QCOMPARE(w->windowTitle(), transfer ? QStringLiteral("Depo Transfer Fişi") : QStringLiteral("Stok Fişi"));
             QCOMPARE(bool(qobject_cast<TFrm_Depo_Transfer*>(w)), transfer);
             QCOMPARE(w->findChild<QComboBox*>("cb_tipi")->currentText(), codes::stokFisCaption(tipi));
-            QVERIFY(!w->findChild<QComboBox*>("cb_tipi")->isEnabled());
+            QVERIFY(w->findChild<QComboBox*>("cb_tipi")->testAttribute(Qt::WA_TransparentForMouseEvents));
             const QString yon = ledgers::directionCaption(tipi);
             QVERIFY2(w->findChild<QLabel*>("lb_yon")->text().contains(transfer ? QStringLiteral("ÇIKIŞ DEPO") : yon),
                      qPrintable(w->findChild<QLabel*>("lb_yon")->text()));
@@ -484,8 +484,8 @@ private slots:
             typeInto(w, "ed_evrak_no", "GÖRÜNÜM-1");
             typeInto(w, "ed_teslim_eden", "AHMET YILMAZ");
             const QList<QVariantMap> products = f.rows("select first 20 barkod from stok where barkod is not null order by id");
-            for (const QVariantMap& p : products)
-                scan(w, p["BARKOD"].toString());
+            for (int i = 0; i < 20; ++i)
+                scan(w, products[i % products.size()]["BARKOD"].toString());
             QDir().mkpath(dir);
             for (QSize s : {QSize(1000, 680), QSize(1280, 800)}) {
                 w->resize(s);
@@ -504,6 +504,9 @@ private slots:
         });
         TFrm_Stok_Fis::openNew(codes::StokFisTipi::StokGiris, nullptr);
         QVERIFY(opened.happened());
+        saved(codes::StokFisTipi::StokGiris, 3, 2, "LİSTE-1");
+        saved(codes::StokFisTipi::DepoTransfer, 1, 1, "LİSTE-2");
+        saved(codes::StokFisTipi::SayimFazlasi, 1, 1, "LİSTE-3");
         TFrm_Stok_Fis_Liste list;
         list.bt_sorgulaClick();
         list.resize(1200, 600);
