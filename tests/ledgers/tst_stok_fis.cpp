@@ -442,6 +442,15 @@ private slots:
         list.bt_sorgulaClick();
         QCOMPARE(list.grid()->rowCount(), 0);
 
+        // With no result: "Sil" says so, the others do nothing.
+        ui::ScriptedResponder answers;
+        list.findChild<QPushButton*>("bt_sil")->click();
+        QCOMPARE(answers.texts(), QStringList{"Silinecek kayıt bulunumadı !"});
+        for (const char* name : {"bt_duzenle", "bt_incele", "bt_kopyala"})
+            list.findChild<QPushButton*>(name)->click();
+        QCOMPARE(answers.boxes().size(), 1);
+        QVERIFY(!TFrm_Stok_Fis::instance && !TFrm_Depo_Transfer::instance);
+
         list.findChild<ui::DateEdit*>("de_ftarih")->setValue(QVariant());
         list.bt_sorgulaClick();
         QTemporaryDir tmp;
