@@ -12,6 +12,7 @@
 #include "ledgers/stok_fis_liste.h"
 #include "ledgers/stok_fis_rules.h"
 #include "master/registration.h"
+#include "report/previewdialog.h"
 #include "shell/commands.h"
 #include "shell/mainform.h"
 #include "store/codes.h"
@@ -460,24 +461,43 @@ private slots:
         QVERIFY(QFileInfo(path).size() > 0);
     }
 
-    // Printed through the report runner: the kind, its direction, the lines and the total.
+    // "Yazdır" in the window: the report runner's preview on RpF1.fr3 with the kind, its
+    // direction, the warehouses, the lines and the total.
+    void print_data()
+    {
+        QTest::addColumn<int>("tipi");
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("sayım fazlası") << 3 << QStringList{"SAYIM FAZLASI", "ÇIKIŞ", "YAZ-3", "MERKEZ DEPO", "STOKFİŞ ÜRÜN A", "83,00"};
+        QTest::newRow("transfer") << 10 << QStringList{"DEPO TRANSFER FİŞİ", "YAZ-10", "MERKEZ DEPO → ŞUBE DEPO", "STOKFİŞ ÜRÜN B"};
+    }
     void print()
     {
-        const QVariant id = saved(codes::StokFisTipi::SayimFazlasi, 5, 2, "YAZ-1");
-        StockReceipt doc(f.fx.dm.get());
-        QVERIFY(doc.open(id, documents::OpenMode::View));
-        auto* rp = f.fx.rp.get();
-        rp->setOutputVariables({{"Fis_Adi", codes::stokFisCaption(3)}, {"Fis_Yonu", ledgers::directionCaption(3)}, {"Depolar", "MERKEZ DEPO"}});
+        QFETCH(int, tipi);
+        QFETCH(QStringList, expected);
+        const QVariant id = saved(tipi, 5, 2, QStringLiteral("YAZ-%1").arg(tipi));
         QTemporaryDir tmp;
-        const QString pdf = testsupport::outputPath(tmp, "stok_fisi.pdf");
+        const QString pdf = testsupport::outputPath(tmp, QStringLiteral("stok_fisi_%1.pdf").arg(tipi));
         ui::ScriptedResponder answers;
-        QVERIFY(rp->exportPdf("RpF1.fr3", {rp->company(), {"R1", doc.header()}, {"R2", doc.lines()}}, pdf));
+        QString exportError = QStringLiteral("no preview");
+        testsupport::OnModal<ReceiptEditor> opened([&](ReceiptEditor* w) {
+            const auto leave = qScopeGuard([w] { cancelIfOpen(w); });
+            testsupport::OnModal<report::PreviewDialog> preview([&](report::PreviewDialog* d) {
+                exportError.clear();
+                d->exportPdf(pdf, &exportError);
+                d->accept();
+            });
+            w->findChild<QPushButton*>("bt_yazdir")->click();
+            QVERIFY(preview.happened());
+            w->findChild<QPushButton*>("bt_iptal")->click();
+        });
+        QVERIFY(documents::openDocument({store::DocumentTable::StokFis, id, documents::OpenMode::Edit, nullptr}));
+        QVERIFY(opened.happened());
+        QVERIFY2(exportError.isEmpty(), qPrintable(exportError));
         QVERIFY2(answers.boxes().isEmpty(), qPrintable(answers.texts().join('|')));
         const QString text = testsupport::pdfText(pdf);
         if (text.isEmpty())
             QSKIP("pdftotext not available");
-        for (const QString& s : {QStringLiteral("SAYIM FAZLASI"), QStringLiteral("ÇIKIŞ"), QStringLiteral("YAZ-1"),
-                                 QStringLiteral("STOKFİŞ ÜRÜN A"), QStringLiteral("83,00")})
+        for (const QString& s : expected)
             QVERIFY2(text.contains(s), qPrintable(s + " in\n" + text));
     }
 
