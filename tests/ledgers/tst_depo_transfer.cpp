@@ -22,7 +22,7 @@
 using ledgers::ReceiptEditor;
 using ledgers::StockReceipt;
 
-class TestDepoTransfer : public QObject {
+class TstDepoTransfer : public QObject {
     Q_OBJECT
 
     ReceiptFixture f;
@@ -202,5 +202,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestDepoTransfer)
+QTEST_MAIN(TstDepoTransfer)
 #include "tst_depo_transfer.moc"

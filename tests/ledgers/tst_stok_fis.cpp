@@ -31,7 +31,7 @@
 using ledgers::ReceiptEditor;
 using ledgers::StockReceipt;
 
-class TestStokFis : public QObject {
+class TstStokFis : public QObject {
     Q_OBJECT
 
     ReceiptFixture f;
@@ -545,5 +545,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestStokFis)
+QTEST_MAIN(TstStokFis)
 #include "tst_stok_fis.moc"
