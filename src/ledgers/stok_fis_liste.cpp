@@ -246,7 +246,11 @@ void TFrm_Stok_Fis_Liste::showKindsText()
     for (QAction* a : m_tipler->menu()->actions())
         if (a->isChecked())
             names << a->text();
-    m_tipler->setText(names.isEmpty() ? QStringLiteral("Tümü") : names.join(QStringLiteral(", ")));
+    // More than two names would widen the filter panel; the tooltip lists them all.
+    m_tipler->setText(names.isEmpty()      ? QStringLiteral("Tümü")
+                      : names.size() <= 2 ? names.join(QStringLiteral(", "))
+                                          : QStringLiteral("%1 işlem tipi").arg(names.size()));
+    m_tipler->setToolTip(names.join(QLatin1Char('\n')));
 }
 
 void TFrm_Stok_Fis_Liste::bt_sorgulaClick()

@@ -420,7 +420,8 @@ private slots:
         for (int r = 0; r < list.grid()->rowCount(); ++r)
             got << list.grid()->displayText(r, "EVRAK_NO");
         QCOMPARE(got, expected);
-        QCOMPARE(list.findChild<QToolButton*>("cb_islem_tipi")->text().isEmpty(), false);
+        const QString shown = list.findChild<QToolButton*>("cb_islem_tipi")->text();
+        QCOMPARE(shown, kinds.isEmpty() ? QStringLiteral("Tümü") : QStringLiteral("Sayım Fazlası, Depo Transfer Fişi"));
     }
 
     // A date range needs both ends; the export writes every row.
