@@ -168,6 +168,74 @@ bool Document::open(const QVariant& id, OpenMode mode)
     return true;
 }
 
+// --- copies (stock receipts) -------------------------------------------------------------
+
+namespace {
+
+// The stored columns of a table but its key (and the lines' link), in their order.
+QStringList copiedColumns(data::Database* db, data::Transaction* tr, const QString& table, const QStringList& skip)
+{
+    data::Query q(db, tr,
+                  QStringLiteral("select trim(rdb$field_name) from rdb$relation_fields where rdb$relation_name = :T "
+                                 "order by rdb$field_position"));
+    q.setParam(QStringLiteral("T"), table);
+    q.exec();
+    QStringList columns;
+    while (q.next()) {
+        const QString c = columnName(q.value(0).toString());
+        if (!skip.contains(c))
+            columns << c;
+    }
+    return columns;
+}
+
+} // namespace
+
+bool Document::startCopy(const QVariant& sourceId)
+{
+    data::Database* db = m_dm->IBDatabase;
+    const auto run = [&](const QString& sql, const QVariantMap& params) { return data::Query::execute(db, m_tr, sql, params); };
+    try {
+        if (data::Query::scalar(db, m_tr, QStringLiteral("select id from %1 where id = :ID").arg(m_layout.headerTable),
+                                {{kId, sourceId}})
+                .isNull())
+            return false;
+        const QVariant id = data::Query::scalar(
+            db, m_tr, QStringLiteral("select gen_id(%1, 1) from rdb$database").arg(columnName(m_header->generator())));
+        // The header first: the lines' foreign key needs it.
+        const QString head = copiedColumns(db, m_tr, m_layout.headerTable, {kId}).join(QStringLiteral(", "));
+        run(QStringLiteral("insert into %1 (id, %2) select :NEW, %2 from %1 where id = :ID").arg(m_layout.headerTable, head),
+            {{QStringLiteral("NEW"), id}, {kId, sourceId}});
+        if (m_lines) {
+            const QString cols =
+                copiedColumns(db, m_tr, m_layout.linesTable, {kId, m_layout.linkField}).join(QStringLiteral(", "));
+            run(QStringLiteral("insert into %1 (id, %2, %3) select gen_id(%4, 1), :NEW, %3 from %1 where %2 = :ID order by id")
+                    .arg(m_layout.linesTable, m_layout.linkField, cols, columnName(m_lines->generator())),
+                {{QStringLiteral("NEW"), id}, {kId, sourceId}});
+        }
+        m_header->setReadOnly(false);
+        if (m_lines)
+            m_lines->setReadOnly(false);
+        m_header->setParam(kId, id);
+        m_header->open();
+        m_id = id;
+    } catch (...) {
+        m_tr->rollback();
+        throw;
+    }
+    m_new = true;
+    m_open = true;
+    m_viewOnly = false;
+    m_proposed.clear();
+    m_counter = 0;
+    if (m_lines && !m_lines->isOpen())
+        m_lines->open();
+    reopenVat();
+    emit headerChanged();
+    emit linesChanged();
+    return true;
+}
+
 int Document::tipi() const
 {
     return m_header->isOpen() ? m_header->value(QStringLiteral("TIPI")).toInt() : 0;

@@ -53,6 +53,12 @@ public:
     void start(int tipi);
     // An existing document. False when it is gone.
     bool open(const QVariant& id, OpenMode mode);
+    // A new document as a copy of the saved one `sourceId` (stock receipts' "Kopyala"): the
+    // header with every column as it is, then each line pointing to it, in this document's
+    // transaction. If any write fails nothing is left and the error goes to the caller. False
+    // when the source is gone. Numbers and links are copied as they are: a kind that numbers
+    // or links documents must not use this as it stands.
+    bool startCopy(const QVariant& sourceId);
 
     bool isOpen() const { return m_open; }
     bool isNew() const { return m_new; }
