@@ -477,9 +477,8 @@ int Document::transferDispatchNotes(const QList<QVariant>& irsaliyeIds)
     postHeader();
     data::Database* db = m_dm->IBDatabase;
     // Everything of this transfer, or nothing of it.
-    data::Query::execute(db, m_tr, QStringLiteral("SAVEPOINT DISPATCH_TRANSFER"));
-    int added = 0;
-    try {
+    return withinSavepoint("DISPATCH_TRANSFER", [&] {
+        int added = 0;
         data::Query claim(db, m_tr,
                           QStringLiteral("update irsaliye set fatura_id = :F, fatura_irsaliye = 'F' "
                                          "where id = :ID and fatura_irsaliye = 'I' and fatura_id is null"));
@@ -522,21 +521,8 @@ int Document::transferDispatchNotes(const QList<QVariant>& irsaliyeIds)
                 ++added;
             }
         }
-        data::Query::execute(db, m_tr, QStringLiteral("RELEASE SAVEPOINT DISPATCH_TRANSFER"));
-    } catch (...) {
-        try {
-            data::Query::execute(db, m_tr, QStringLiteral("ROLLBACK TO SAVEPOINT DISPATCH_TRANSFER"));
-        } catch (const data::DbError&) {
-            // The transaction itself is gone; nothing is left to undo here.
-        }
-        m_lines->refresh();
-        throw;
-    }
-    m_lines->refresh();
-    readHeader();
-    reopenVat();
-    emit linesChanged();
-    return added;
+        return added;
+    });
 }
 
 int Document::transferOrderLines(const QList<QVariant>& siparisSatirIds, QStringList* skipped)
@@ -549,9 +535,8 @@ int Document::transferOrderLines(const QList<QVariant>& siparisSatirIds, QString
     data::Database* db = m_dm->IBDatabase;
     m_dm->openSettings();
     const QVariant depo = m_dm->Tbl_Tanimlar->value(QStringLiteral("DEPO_ID"));
-    data::Query::execute(db, m_tr, QStringLiteral("SAVEPOINT ORDER_TRANSFER"));
-    int added = 0;
-    try {
+    return withinSavepoint("ORDER_TRANSFER", [&] {
+        int added = 0;
         data::Query source(db, m_tr,
                            QStringLiteral("select s.stok_id, s.bekleyen_miktar, s.statu, s.statu_siparis, s.fiyat, s.kdv_durum, "
                                           "s.kdv_orani, s.iskonto_orani, s.alt_isk, st.stok_adi from siparis_satir s "
@@ -605,10 +590,22 @@ int Document::transferOrderLines(const QList<QVariant>& siparisSatirIds, QString
             }
             ++added;
         }
-        data::Query::execute(db, m_tr, QStringLiteral("RELEASE SAVEPOINT ORDER_TRANSFER"));
+        return added;
+    });
+}
+
+int Document::withinSavepoint(const char* name, const std::function<int()>& body)
+{
+    data::Database* db = m_dm->IBDatabase;
+    const QString savepoint = QLatin1String(name);
+    data::Query::execute(db, m_tr, QStringLiteral("SAVEPOINT ") + savepoint);
+    int result = 0;
+    try {
+        result = body();
+        data::Query::execute(db, m_tr, QStringLiteral("RELEASE SAVEPOINT ") + savepoint);
     } catch (...) {
         try {
-            data::Query::execute(db, m_tr, QStringLiteral("ROLLBACK TO SAVEPOINT ORDER_TRANSFER"));
+            data::Query::execute(db, m_tr, QStringLiteral("ROLLBACK TO SAVEPOINT ") + savepoint);
         } catch (const data::DbError&) {
             // The transaction itself is gone; nothing is left to undo here.
         }
@@ -619,7 +616,7 @@ int Document::transferOrderLines(const QList<QVariant>& siparisSatirIds, QString
     readHeader();
     reopenVat();
     emit linesChanged();
-    return added;
+    return result;
 }
 
 bool Document::accountLocked() const

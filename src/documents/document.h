@@ -160,6 +160,9 @@ private:
     void reopenVat();
     void carryIntoLines(const QString& field, const QVariant& value, bool onlyOwnLines);
     QString takeNumber();
+    // Runs `body` inside a savepoint: all of it or, on an error, none of it; the lines, header
+    // and VAT summary are read back either way.
+    int withinSavepoint(const char* name, const std::function<int()>& body);
     void finish();
 
     TFrm_DataModule* m_dm;

@@ -9,6 +9,7 @@
 #include "master/stok_sec.h"
 #include "pos/errorsound.h"
 #include "store/datamodule.h"
+#include "store/numberformat.h"
 #include "ui/datagrid.h"
 #include "ui/dateedit.h"
 #include "ui/enterastab.h"
@@ -231,6 +232,28 @@ QLayout* DocumentEditor::detailsForm(QWidget* page, bool withExtra)
     if (withExtra) {
         text("ed_aciklama", 200, QStringLiteral("Açıklama :"), "ACIKLAMA");
         text("ed_fis_no", 20, QStringLiteral("Hızlı Satış Fiş No :"), "FIS_NO");
+    }
+    return form;
+}
+
+QGridLayout* DocumentEditor::totalsForm(const char* prefix, QWidget* page)
+{
+    auto* form = new QGridLayout;
+    const QList<QPair<QString, QString>> rows = {{QStringLiteral("Toplam :"), QStringLiteral("TOPLAM")},
+                                                 {QStringLiteral("İskonto Toplam :"), QStringLiteral("ISKONTO_TOPLAM")},
+                                                 {QStringLiteral("Kdv Toplam :"), QStringLiteral("KDV_TOPLAM")},
+                                                 {QStringLiteral("Genel Toplam :"), QStringLiteral("GENEL_TOPLAM")}};
+    for (int i = 0; i < rows.size(); ++i) {
+        const QByteArray name = QByteArray(prefix) + rows[i].second.toLower().toLatin1();
+        auto* e = numberBox(name.constData(), store::NumberFormat::money(), page, 130);
+        if (rows[i].second == QLatin1String("GENEL_TOPLAM")) {
+            QFont f = e->font();
+            f.setBold(true);
+            e->setFont(f);
+        }
+        m_binder->bindShown(e, rows[i].second);
+        form->addWidget(caption(rows[i].first, page), i, 0);
+        form->addWidget(e, i, 1);
     }
     return form;
 }

@@ -89,6 +89,8 @@ protected:
     // The "Detay Bilgiler" address and delivery fields shared by invoices and dispatch notes.
     QLayout* detailsForm(QWidget* page, bool withExtra);
     QLineEdit* barcodeBox(QWidget* page);
+    // "Toplam", "İskonto Toplam", "Kdv Toplam", "Genel Toplam": the database's totals, read only.
+    QGridLayout* totalsForm(const char* prefix, QWidget* page);
     void setupLines(QWidget* page, const QList<ui::GridColumn>& columns, const QStringList& editable,
                     const QString& lockedBy = {}, const QStringList& lockedFields = {});
     // Kaydet / İptal at the right of the bottom row; `left` goes first.

@@ -361,28 +361,6 @@ QWidget* TFrm_Fatura::buildDetails()
     return page;
 }
 
-QGridLayout* TFrm_Fatura::totalsForm(const char* prefix, QWidget* page)
-{
-    auto* form = new QGridLayout;
-    const QList<QPair<QString, QString>> rows = {{QStringLiteral("Toplam :"), QStringLiteral("TOPLAM")},
-                                                 {QStringLiteral("İskonto Toplam :"), QStringLiteral("ISKONTO_TOPLAM")},
-                                                 {QStringLiteral("Kdv Toplam :"), QStringLiteral("KDV_TOPLAM")},
-                                                 {QStringLiteral("Genel Toplam :"), QStringLiteral("GENEL_TOPLAM")}};
-    for (int i = 0; i < rows.size(); ++i) {
-        const QByteArray name = QByteArray(prefix) + rows[i].second.toLower().toLatin1();
-        auto* e = numberBox(name.constData(), store::NumberFormat::money(), page, 130);
-        if (rows[i].second == QLatin1String("GENEL_TOPLAM")) {
-            QFont f = e->font();
-            f.setBold(true);
-            e->setFont(f);
-        }
-        m_binder->bindShown(e, rows[i].second);
-        form->addWidget(caption(rows[i].first, page), i, 0);
-        form->addWidget(e, i, 1);
-    }
-    return form;
-}
-
 void TFrm_Fatura::afterOpen()
 {
     DocumentEditor::afterOpen();

@@ -58,7 +58,6 @@ private:
     QWidget* buildGeneral();
     QWidget* buildDetails();
     void showKasa();
-    QGridLayout* totalsForm(const char* prefix, QWidget* page);
 
     data::DataSet* m_kasaLkp;
     data::DataSetModel* m_kasaModel;

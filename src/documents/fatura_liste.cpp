@@ -122,6 +122,27 @@ void InvoiceListBase::addDirectionFilter(int row, int column)
     filterLayout()->addWidget(m_girisCikis, row, column + 1);
 }
 
+void InvoiceListBase::addNewMenu(const QList<NewItem>& items)
+{
+    QPushButton* yeni = addButton("bt_yeni", QStringLiteral("Yeni"));
+    auto* menu = new QMenu(yeni);
+    menu->setObjectName(QStringLiteral("mnu_yeni"));
+    for (const NewItem& item : items) {
+        QAction* a = menu->addAction(shell::command(item.cmd).caption);
+        a->setObjectName(QLatin1String(item.name));
+        a->setVisible(item.shown);
+        const shell::Cmd cmd = item.cmd;
+        connect(a, &QAction::triggered, this, [this, cmd] {
+            auto* main = qobject_cast<TFrm_Ana_Form*>(parentWidget());
+            if (!main)
+                main = TFrm_Ana_Form::instance.get();
+            if (main)
+                main->run(cmd);
+        });
+    }
+    yeni->setMenu(menu);
+}
+
 int InvoiceListBase::girisCikis() const
 {
     return m_girisCikis->currentData().toInt();
@@ -173,36 +194,14 @@ TFrm_Fatura_Liste::TFrm_Fatura_Liste(QWidget* parent)
     f->setColumnStretch(5, 2);
 
     connect(addButton("bt_sorgula", QStringLiteral("Sorgula")), &QPushButton::clicked, this, &TFrm_Fatura_Liste::bt_sorgulaClick);
-    QPushButton* yeni = addButton("bt_yeni", QStringLiteral("Yeni"));
-    auto* menu = new QMenu(yeni);
-    menu->setObjectName(QStringLiteral("mnu_yeni"));
-    // The main window's own commands: rights, the new header and its number, the editor.
-    const struct {
-        const char* name;
-        shell::Cmd cmd;
-        bool shown;
-    } items[] = {
+    addNewMenu({
         {"mi_yeni_alis", shell::Cmd::AlisFatura, true},
         {"mi_yeni_satis", shell::Cmd::SatisFatura, true},
         {"mi_yeni_alis_iade", shell::Cmd::AlisIadeFatura, true},
         {"mi_yeni_satis_iade", shell::Cmd::SatisIadeFatura, true},
         {"mi_yeni_toptan_satis", shell::Cmd::ToptanSatisFaturasi, false},
         {"mi_yeni_toptan_satis_iade", shell::Cmd::ToptanSatisIadeFaturasi, false},
-    };
-    for (const auto& item : items) {
-        QAction* a = menu->addAction(shell::command(item.cmd).caption);
-        a->setObjectName(QLatin1String(item.name));
-        a->setVisible(item.shown);
-        const shell::Cmd cmd = item.cmd;
-        connect(a, &QAction::triggered, this, [this, cmd] {
-            auto* main = qobject_cast<TFrm_Ana_Form*>(parentWidget());
-            if (!main)
-                main = TFrm_Ana_Form::instance.get();
-            if (main)
-                main->run(cmd);
-        });
-    }
-    yeni->setMenu(menu);
+    });
     connect(addButton("bt_duzenle", QStringLiteral("Düzenle")), &QPushButton::clicked, this, &TFrm_Fatura_Liste::bt_duzenleClick);
     connect(addButton("bt_incele", QStringLiteral("İncele")), &QPushButton::clicked, this, &TFrm_Fatura_Liste::bt_inceleClick);
     connect(addButton("bt_sil", QStringLiteral("Sil")), &QPushButton::clicked, this, &TFrm_Fatura_Liste::bt_silClick);

@@ -1,5 +1,6 @@
 #pragma once
 #include "master/listwindow.h"
+#include "shell/commands.h"
 #include "ui/windows.h"
 
 #include <QToolButton>
@@ -41,6 +42,14 @@ protected:
     void addDateFilter(int row, int column);
     void addDirectionFilter(int row, int column);
     int girisCikis() const;
+    // "Yeni": a drop-down of the main window's own commands (rights, the new header and its
+    // number, the editor); hidden items stay in the menu but are not shown.
+    struct NewItem {
+        const char* name;
+        shell::Cmd cmd;
+        bool shown;
+    };
+    void addNewMenu(const QList<NewItem>& items);
 
     // Not used: the invoice lists open the invoice editor instead of a card.
     void openCard(master::CardMode, const QVariant&) override {}

@@ -3,6 +3,7 @@
 #include "documents/fatura.h"
 #include "documents/fatura_liste.h"
 #include "documents/irsaliye.h"
+#include "documents/irsaliye_liste.h"
 #include "documents/opener.h"
 #include "documents/print.h"
 #include "documents/siparis.h"
@@ -77,6 +78,7 @@ void registerInvoiceLists()
 {
     shell::registerWindow(shell::Window::FaturaListe, list<TFrm_Fatura_Liste>());
     shell::registerWindow(shell::Window::FaturaSatirListe, list<TFrm_Fatura_Liste_Stok>());
+    shell::registerWindow(shell::Window::IrsaliyeListe, list<TFrm_Irsaliye_Liste>());
 }
 
 } // namespace

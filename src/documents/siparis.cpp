@@ -154,24 +154,9 @@ TFrm_Siparis::TFrm_Siparis(QWidget* parent)
     m_linesModel->setHighlight([](const data::DataSet* ds, int row) { return ds->value(row, QStringLiteral("STATU")).toInt() != 1; });
     m_grid->addSummary(QStringLiteral("TUTAR"), ui::DataGrid::SummaryKind::Sum);
 
-    auto totals = [&](const char* prefix, QWidget* on) {
-        auto* form = new QGridLayout;
-        const QList<QPair<QString, QString>> rows = {{QStringLiteral("Toplam :"), QStringLiteral("TOPLAM")},
-                                                     {QStringLiteral("İskonto Toplam :"), QStringLiteral("ISKONTO_TOPLAM")},
-                                                     {QStringLiteral("Kdv Toplam :"), QStringLiteral("KDV_TOPLAM")},
-                                                     {QStringLiteral("Genel Toplam :"), QStringLiteral("GENEL_TOPLAM")}};
-        for (int i = 0; i < rows.size(); ++i) {
-            const QByteArray name = QByteArray(prefix) + rows[i].second.toLower().toLatin1();
-            auto* e = numberBox(name.constData(), store::NumberFormat::money(), on, 130);
-            m_binder->bindShown(e, rows[i].second);
-            form->addWidget(caption(rows[i].first, on), i, 0);
-            form->addWidget(e, i, 1);
-        }
-        return form;
-    };
     auto* footer = new QHBoxLayout;
     footer->addStretch();
-    footer->addLayout(totals("ne_", page));
+    footer->addLayout(totalsForm("ne_", page));
     auto* layout = new QVBoxLayout(page);
     layout->addLayout(head);
     layout->addLayout(panel);
@@ -205,7 +190,7 @@ TFrm_Siparis::TFrm_Siparis(QWidget* parent)
     auto* right = new QVBoxLayout;
     right->addLayout(amounts);
     right->addWidget(vatGrid, 1);
-    right->addLayout(totals("ne_detay_", details));
+    right->addLayout(totalsForm("ne_detay_", details));
     auto* dl = new QHBoxLayout(details);
     dl->addLayout(detailsForm(details, false), 3);
     dl->addLayout(right, 2);

@@ -6,6 +6,7 @@
 #include "documents/document.h"
 #include "documents/fatura.h"
 #include "documents/irsaliye.h"
+#include "documents/irsaliye_liste.h"
 #include "documents/opener.h"
 #include "documents/registration.h"
 #include "master/registration.h"
@@ -17,6 +18,7 @@
 #include "ui/messageservice.h"
 
 #include <QComboBox>
+#include <QRadioButton>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScopeGuard>
@@ -299,6 +301,56 @@ private slots:
                      .toInt(),
                  0);
         QCOMPARE(committed("select fatura_irsaliye from irsaliye where id = :ID", {{"ID", copyId}}).toString(), QStringLiteral("I"));
+    }
+
+    // "İrsaliye Listesi" through the main window: its filters, and what "Sil" may delete.
+    void list()
+    {
+        ui::ScriptedResponder answers;
+        int buyer = 0;
+        {
+            data::Database db;
+            db.setDatabaseName(fx_.dm->IBDatabase->databaseName());
+            db.open();
+            data::Transaction tr(&db);
+            buyer = data::Query::scalar(&db, &tr, "select gen_id(gen_cari_id, 1) from rdb$database").toInt();
+            data::Query::execute(&db, &tr, "insert into cari (id, unvani) values (:ID, 'ŞIK İĞNE %50 ÇARŞI')", {{"ID", buyer}});
+            tr.commit();
+        }
+        const QVariant open = note(codes::Tipi::SatisIrsaliye, buyer, {1});
+        const QVariant taken = note(codes::Tipi::SatisIrsaliye, buyer, {2});
+        {
+            Document inv(fx_.dm.get(), DocumentTable::Fatura);
+            inv.start(codes::Tipi::SatisFatura);
+            inv.setHeaderValue("CARI_ID", buyer);
+            inv.transferDispatchNotes({taken});
+            inv.save();
+        }
+        TFrm_Ana_Form main;
+        main.run(shell::Cmd::IrsaliyeListesi);
+        TFrm_Irsaliye_Liste* w = TFrm_Irsaliye_Liste::instance.get();
+        QVERIFY(w);
+        const auto close = qScopeGuard([w] { w->close(); });
+        auto search = [&](const QString& cari, const char* state) {
+            w->findChild<QLineEdit*>("ed_cari")->setText(cari);
+            w->findChild<QRadioButton*>(state)->setChecked(true);
+            w->bt_sorgulaClick();
+            return w->grid()->rowCount();
+        };
+        // Lower-case Turkish letters find the upper-case name; a typed % matches itself.
+        QCOMPARE(search("şık iğne %50", "rb_tum"), 2);
+        QCOMPARE(search("iğne 50", "rb_tum"), 0);
+        QCOMPARE(search("ÇARŞI", "rb_faturalastirilacak"), 1);
+        QCOMPARE(search("ÇARŞI", "rb_faturalandirilan"), 1);
+        // The invoiced note stays; the open one goes.
+        w->findChild<QPushButton*>("bt_sil")->click();
+        QCOMPARE(answers.last().text, QStringLiteral("Faturalandırılan irsaliye silinemez !"));
+        QCOMPARE(search("ÇARŞI", "rb_faturalastirilacak"), 1);
+        answers.enqueue(ui::MessageButton::Yes);
+        w->findChild<QPushButton*>("bt_sil")->click();
+        QCOMPARE(committed("select count(*) from irsaliye where id = :ID", {{"ID", open}}).toInt(), 0);
+        QCOMPARE(committed("select count(*) from irsaliye where id = :ID", {{"ID", taken}}).toInt(), 1);
+        QCOMPARE(w->grid()->rowCount(), 0); // re-read after the delete
     }
 
     // Two tills take the same note: the second gets a clear message and no half-made invoice,
