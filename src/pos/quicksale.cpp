@@ -15,6 +15,8 @@
 #include <QRandomGenerator>
 #include <QThread>
 
+#include <csignal>
+
 namespace pos {
 
 namespace {
@@ -33,6 +35,16 @@ QTime toTheSecond(const QTime& t) { return QTime(t.hour(), t.minute(), t.second(
 
 const char* kProductColumns = "select id, barkod, stok_adi, hizli_satis_fiyat, fiyat_1, fiyat_2, fiyat_3, satis_fiyat "
                               "from stok where ";
+
+// Crash tests end the process at the n-th database call of payments (ROZUZA_TEST_KILL_AT=n,
+// counted over the run); unset, it costs one comparison.
+void paymentStep()
+{
+    static const int killAt = qEnvironmentVariableIntValue("ROZUZA_TEST_KILL_AT");
+    static int step = 0;
+    if (killAt > 0 && ++step == killAt)
+        std::raise(SIGKILL);
+}
 
 } // namespace
 
@@ -54,11 +66,13 @@ QString takeReceiptNumber(data::Database* db, data::Transaction* tr, const Retry
             // Locks the settings row for the rest of the transaction; the read that follows
             // therefore sees the last committed number and nobody can move it meanwhile.
             data::Query::execute(db, tr, QStringLiteral("update tanimlar set hizli_satis_no = hizli_satis_no"));
+            paymentStep();
             const QVariant stored = data::Query::scalar(db, tr, QStringLiteral("select first 1 hizli_satis_no from tanimlar order by id"));
             const fisno::Proposal p = fisno::propose(stored);
             if (p.number.isEmpty())
                 return {};
             data::Query::execute(db, tr, QStringLiteral("update tanimlar set hizli_satis_no = :N"), {{QStringLiteral("N"), p.number}});
+            paymentStep();
             return p.number;
         } catch (const data::DbError& e) {
             if (!e.isLockConflict() || !wait || !wait(attempt))
@@ -558,8 +572,10 @@ QString QuickSale::pay(const QList<PaymentPart>& parts)
     m_dm->Tr_Edit1->commit();
 
     QString fisNo;
+    paymentStep();
     Savepoint sp(db, tr, "RZ_ODEME");
     try {
+        paymentStep();
         fisNo = takeReceiptNumber(db, tr, m_wait);
         // The sale belongs to the moment it is paid, not the one it was opened.
         const QDateTime clock = m_clock();
@@ -578,9 +594,11 @@ QString QuickSale::pay(const QList<PaymentPart>& parts)
             h->post();
         else
             h->refreshCurrent();
+        paymentStep();
         data::Query::execute(db, tr,
                              QStringLiteral("update fatura_satir set tarih = :T where fatura_id = :ID and (tarih <> :T or tarih is null)"),
                              {{QStringLiteral("T"), saleDate}, {QStringLiteral("ID"), headerId()}});
+        paymentStep();
 
         const int girisCikis = h->value(QStringLiteral("GIRIS_CIKIS")).toInt();
         if (!k->isOpen() || k->param(QStringLiteral("FATURA_ID")) != headerId()) {
@@ -605,8 +623,10 @@ QString QuickSale::pay(const QList<PaymentPart>& parts)
             else if (girisCikis == codes::GirisCikis::Giris)
                 k->setValue(QStringLiteral("TUTAR_GIDER"), tutar);
             k->post();
+            paymentStep();
         }
         tr->commit();
+        paymentStep();
         sp.forget();
     } catch (...) {
         sp.rollback();
