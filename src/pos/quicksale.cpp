@@ -12,6 +12,7 @@
 #include "store/newdocument.h"
 
 #include <QDateTime>
+#include <QFile>
 #include <QRandomGenerator>
 #include <QThread>
 
@@ -37,13 +38,24 @@ const char* kProductColumns = "select id, barkod, stok_adi, hizli_satis_fiyat, f
                               "from stok where ";
 
 // Crash tests end the process at the n-th database call of payments (ROZUZA_TEST_KILL_AT=n,
-// counted over the run); unset, it costs one comparison.
+// counted over the run); server-loss tests hold it there (ROZUZA_TEST_PAUSE_AT=n) while
+// ROZUZA_TEST_PAUSE_FILE exists. Unset, it costs one comparison.
 void paymentStep()
 {
     static const int killAt = qEnvironmentVariableIntValue("ROZUZA_TEST_KILL_AT");
+    static const int pauseAt = qEnvironmentVariableIntValue("ROZUZA_TEST_PAUSE_AT");
     static int step = 0;
-    if (killAt > 0 && ++step == killAt)
+    if (killAt <= 0 && pauseAt <= 0)
+        return;
+    ++step;
+    if (step == killAt)
         std::raise(SIGKILL);
+    if (step == pauseAt) {
+        const QString flag = qEnvironmentVariable("ROZUZA_TEST_PAUSE_FILE");
+        QFile(flag).open(QIODevice::WriteOnly);
+        while (QFile::exists(flag))
+            QThread::msleep(10);
+    }
 }
 
 } // namespace

@@ -5,6 +5,9 @@
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QThread>
+
+#include <csignal>
 
 #include <memory>
 
@@ -43,6 +46,19 @@ public:
     void stop()
     {
         QProcess::execute(script(), {QStringLiteral("stop"), m_dir.path()});
+    }
+    // The server dies as in a power cut of its machine's process (not of its disk).
+    void kill()
+    {
+        QFile f(m_dir.filePath(QStringLiteral("server.pid")));
+        if (f.open(QIODevice::ReadOnly)) {
+            const qint64 pid = f.readAll().trimmed().toLongLong();
+            if (pid > 0)
+                ::kill(pid_t(pid), SIGKILL);
+            for (int i = 0; i < 500 && ::kill(pid_t(pid), 0) == 0; ++i)
+                QThread::msleep(10);
+        }
+        f.remove();
     }
     ~FbServer() { stop(); }
 

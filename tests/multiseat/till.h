@@ -18,6 +18,7 @@
 #include "store/settings.h"
 #include "support/testdb.h"
 #include "ui/errorbox.h"
+#include "ui/messageservice.h"
 #include "ui/turkish.h"
 
 #include <QApplication>
@@ -26,12 +27,15 @@
 #include <QLineEdit>
 #include <QProcess>
 #include <QSettings>
+#include <QSocketNotifier>
 #include <QTemporaryDir>
 #include <QTimer>
 
 #include <cstdio>
 #include <functional>
 #include <memory>
+
+#include <unistd.h>
 
 namespace multiseat {
 
@@ -127,7 +131,9 @@ inline void payCash(TFrm_Hizli_Satis* w, std::function<void(QString)> then)
          [then] {
              auto* dlg = qobject_cast<TFrm_Nakit_Satis*>(QApplication::activeModalWidget());
              dlg->bt_tamamClick();
-             const QString fisNo = dlg->receiptNumber();
+             const QString fisNo = dlg->paid() ? dlg->receiptNumber() : QString();
+             if (!dlg->paid())
+                 dlg->reject(); // the cashier gives up on the payment window
              QTimer::singleShot(0, [then, fisNo] { then(fisNo); });
          });
     QTimer::singleShot(0, w, [w] { w->bt_nakitClick(); });
@@ -186,6 +192,39 @@ inline int tillMain(int argc, char** argv)
             });
         });
     }
+
+    // Every message box is printed ("MSG ...") and answered No or Ok.
+    ui::MessageService::setResponder([](const ui::MessageRequest& r) {
+        say("MSG " + r.text.simplified().toUtf8());
+        return r.buttons.testFlag(ui::MessageButton::No) ? ui::MessageButton::No : ui::MessageButton::Ok;
+    });
+    // Commands on stdin, one a line: "SCAN <barcode>", "PAY", "LINES".
+    auto* in = new QSocketNotifier(0, QSocketNotifier::Read, &app);
+    auto buffer = std::make_shared<QByteArray>();
+    QObject::connect(in, &QSocketNotifier::activated, [in, buffer] {
+        char chunk[256];
+        const ssize_t n = ::read(0, chunk, sizeof chunk);
+        if (n <= 0) {
+            in->setEnabled(false);
+            return;
+        }
+        buffer->append(chunk, n);
+        for (int nl; (nl = buffer->indexOf('\n')) >= 0;) {
+            const QString cmd = QString::fromUtf8(buffer->left(nl)).trimmed();
+            buffer->remove(0, nl + 1);
+            TFrm_Hizli_Satis* w = counterWindow();
+            if (!w)
+                say("NO COUNTER");
+            else if (cmd.startsWith(QLatin1String("SCAN "))) {
+                scanAt(w, cmd.mid(5));
+                say("DONE");
+            } else if (cmd == QLatin1String("PAY")) {
+                payCash(w, [](const QString& fisNo) { say(fisNo.isEmpty() ? QByteArray("UNPAID") : "PAID " + fisNo.toUtf8()); });
+            } else if (cmd == QLatin1String("LINES")) {
+                say("LINES " + QByteArray::number(w->sale()->lineCount()));
+            }
+        }
+    });
 
     const int rc = shell::shutdownRequested() ? 0 : app.exec();
     if (shell::shutdownRequested())
