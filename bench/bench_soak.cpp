@@ -2,7 +2,8 @@
 // payment medians and p99, sales per minute, the books checked, and how far the oldest active
 // transaction trails the next one; against one till on the embedded engine.
 // Usage: eval "$(scripts/fbserver start /tmp/fb)"; export ISC_USER ISC_PASSWORD
-//        ROZUZA_SCHEMA_DIR=src/store/schema FB_PORT=$FB_PORT bench_soak [seconds=600] [tills=2,4,8]
+//        ROZUZA_SCHEMA_DIR=src/store/schema FB_PORT=$FB_PORT bench_soak [seconds=600] [tills=e,2,4,8]
+//        ("e": one till on the embedded engine, without the bookkeeper)
 #include "soak.h"
 
 #include "store/dbbuilder.h"
@@ -18,7 +19,7 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     const int seconds = argc > 1 ? atoi(argv[1]) : 600;
-    const QStringList counts = QString::fromLatin1(argc > 2 ? argv[2] : "2,4,8").split(u',');
+    const QStringList counts = QString::fromLatin1(argc > 2 ? argv[2] : "e,2,4,8").split(u',');
     const int port = qEnvironmentVariableIntValue("FB_PORT");
     if (port <= 0) {
         std::fprintf(stderr, "FB_PORT, ISC_USER and ISC_PASSWORD of a running server are needed (scripts/fbserver start DIR)\n");
@@ -68,8 +69,8 @@ int main(int argc, char** argv)
         QFile::remove(file);
         return r.faults.isEmpty();
     };
-    bool ok = once(1, true);
+    bool ok = true;
     for (const QString& n : counts)
-        ok = once(n.toInt(), false) && ok;
+        ok = (n == QLatin1String("e") ? once(1, true) : once(n.toInt(), false)) && ok;
     return ok ? 0 : 1;
 }

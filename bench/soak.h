@@ -380,6 +380,10 @@ inline Result run(const Setup& s)
     for (const QVariant& id : idOf)
         stockBefore.insert(id.toString(), stockOf(id));
     boxBefore = boxes();
+    // The embedded engine lets one process at a time have the file: the parent steps aside.
+    const bool served = data::Database::isRemotePath(s.company);
+    if (!served)
+        db->close();
 
     const qint64 endAt = QDateTime::currentMSecsSinceEpoch() + qint64(s.seconds) * 1000 + 3000; // start-up allowance
     std::vector<std::unique_ptr<QProcess>> kids;
@@ -414,7 +418,7 @@ inline Result run(const Setup& s)
             running = running || kids[i]->state() != QProcess::NotRunning;
         }
         static qint64 lastSample = 0;
-        if (wall.elapsed() - lastSample > 2000) {
+        if (served && wall.elapsed() - lastSample > 2000) {
             lastSample = wall.elapsed();
             qint64 a = 0, o = 0, pid = 0;
             QString kind;
@@ -446,6 +450,8 @@ inline Result run(const Setup& s)
             r.faults << QStringLiteral("child %1 ended with %2").arg(i).arg(kids[i]->exitCode());
     }
     const double minutes = wall.elapsed() / 60000.0;
+    if (!db->isOpen())
+        db->open();
 
     // What the tills say.
     std::vector<double> scans, pays, reports;
