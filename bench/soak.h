@@ -410,6 +410,7 @@ inline Result run(const Setup& s)
     QElapsedTimer wall;
     wall.start();
     const qint64 limit = qint64(s.seconds) * 1000 + 120000;
+    qint64 lastSample = 0;
     for (;;) {
         bool running = false;
         for (size_t i = 0; i < kids.size(); ++i) {
@@ -417,7 +418,6 @@ inline Result run(const Setup& s)
             out[i] += kids[i]->readAllStandardOutput();
             running = running || kids[i]->state() != QProcess::NotRunning;
         }
-        static qint64 lastSample = 0;
         if (served && wall.elapsed() - lastSample > 2000) {
             lastSample = wall.elapsed();
             qint64 a = 0, o = 0, pid = 0;
