@@ -1,6 +1,7 @@
 #pragma once
 // A throw-away Firebird server for one test program (scripts/fbserver): started on first use,
 // stopped when the program ends. Tests that need it skip when no server is installed.
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -23,6 +24,9 @@ public:
     {
         QProcess p;
         p.setProcessChannelMode(QProcess::SeparateChannels);
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("FBSERVER_OWNER_PID"), QString::number(QCoreApplication::applicationPid()));
+        p.setProcessEnvironment(env);
         QStringList args{QStringLiteral("start"), m_dir.path()};
         if (m_port > 0)
             args << QString::number(m_port);
