@@ -8,6 +8,7 @@
 #include "store/datamodule.h"
 #include "store/datamodule_firma.h"
 #include "pos/registration.h"
+#include "shell/shutdown.h"
 #include "reports/datamodul_rapor.h"
 #include "ui/errorbox.h"
 #include "ui/turkish.h"
@@ -24,6 +25,12 @@ int main(int argc, char** argv)
     TFrm_DataModule company;
     TFrm_DataModule_Rapor reports;
 
+    // Told to stop (shutdown, logout, lost display): open documents are dropped, connections
+    // rolled back and detached, status 0. Each library registers how to drop its documents.
+    shell::installShutdown();
+    for (QObject* m : std::initializer_list<QObject*>{&firma, &company, &reports})
+        shell::watchConnections(m);
+
     // The windows of the other subsystems register their factories here as they are built
     // (see docs/shell.md); a command whose window is not registered does nothing.
     master::registerWindows();
@@ -39,8 +46,10 @@ int main(int argc, char** argv)
     }
     // A cancelled login made no main window: the program ends here.
     if (!TFrm_Ana_Form::instance)
-        return 0;
-    const int rc = app.exec();
+        return shell::finishShutdown();
+    const int rc = shell::shutdownRequested() ? 0 : app.exec();
+    if (shell::shutdownRequested())
+        shell::finishShutdown();
     delete TFrm_Ana_Form::instance.get();
-    return rc;
+    return shell::shutdownRequested() ? 0 : rc;
 }

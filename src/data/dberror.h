@@ -15,6 +15,10 @@ public:
     bool isLockConflict() const;
     // A unique or primary key was violated.
     bool isUniqueViolation() const;
+    // The server went away (stopped, crashed, network cut): the connection is dead, the
+    // server rolls back what it had not committed.
+    bool isConnectionLost() const;
+    static bool isConnectionLostCode(long gdsCode);
 
 private:
     QString m_message;

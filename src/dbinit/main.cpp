@@ -4,6 +4,7 @@
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QRegularExpression>
 #include <QTextStream>
 
 int main(int argc, char** argv)
@@ -20,17 +21,31 @@ int main(int argc, char** argv)
     const QCommandLineOption accounts(QStringLiteral("accounts"), QStringLiteral("Üretilecek cari sayısı"), QStringLiteral("N"));
     const QCommandLineOption movements(QStringLiteral("movements"), QStringLiteral("Üretilecek stok hareketi sayısı"), QStringLiteral("N"));
     const QCommandLineOption fill(QStringLiteral("fill"), QStringLiteral("Var olan şirket veri tabanına üretilmiş kayıt ekle"), QStringLiteral("FDB"));
-    p.addOptions({demo, user, pass, products, accounts, movements, fill});
+    const QCommandLineOption owner(QStringLiteral("owner"),
+                                   QStringLiteral("Veri tabanlarının sahibi olacak Firebird kullanıcısı (sunucuda programın bağlandığı kullanıcı)"),
+                                   QStringLiteral("KULLANICI"));
+    p.addOptions({demo, user, pass, products, accounts, movements, fill, owner});
     p.process(app);
 
     QTextStream err(stderr);
+    if (p.isSet(owner)) {
+        // The engine in this process trusts the name it is given: everything built here then
+        // belongs to that user, who needs no further grant and no administrator's rights.
+        const QString name = p.value(owner).trimmed().toUpper();
+        static const QRegularExpression valid(QStringLiteral("^[A-Z][A-Z0-9_$]{0,30}$"));
+        if (!valid.match(name).hasMatch()) {
+            err << "Geçersiz kullanıcı adı: " << p.value(owner) << "\n";
+            return 2;
+        }
+        qputenv("ISC_USER", name.toUtf8());
+    }
     try {
         if (p.isSet(fill)) {
             store::fillCompany(p.value(fill), p.value(products).toInt(), p.value(accounts).toInt(), p.value(movements).toInt());
             return 0;
         }
         if (p.positionalArguments().size() != 1) {
-            err << "Kullanım: rozuza-dbinit [--demo] [--admin-user AD --admin-password SIFRE] DIR\n";
+            err << "Kullanım: rozuza-dbinit [--demo] [--admin-user AD --admin-password SIFRE] [--owner KULLANICI] DIR\n";
             return 2;
         }
         store::BuildOptions o;

@@ -12,8 +12,11 @@
 #include "store/newdocument.h"
 
 #include <QDateTime>
+#include <QFile>
 #include <QRandomGenerator>
 #include <QThread>
+
+#include <csignal>
 
 namespace pos {
 
@@ -52,6 +55,27 @@ QString headerColumn(QuickSale::DocumentField f)
 const char* kProductColumns = "select id, barkod, stok_adi, hizli_satis_fiyat, fiyat_1, fiyat_2, fiyat_3, satis_fiyat "
                               "from stok where ";
 
+// Crash tests end the process at the n-th database call of payments (ROZUZA_TEST_KILL_AT=n,
+// counted over the run); server-loss tests hold it there (ROZUZA_TEST_PAUSE_AT=n) while
+// ROZUZA_TEST_PAUSE_FILE exists. Unset, it costs one comparison.
+void paymentStep()
+{
+    static const int killAt = qEnvironmentVariableIntValue("ROZUZA_TEST_KILL_AT");
+    static const int pauseAt = qEnvironmentVariableIntValue("ROZUZA_TEST_PAUSE_AT");
+    static int step = 0;
+    if (killAt <= 0 && pauseAt <= 0)
+        return;
+    ++step;
+    if (step == killAt)
+        std::raise(SIGKILL);
+    if (step == pauseAt) {
+        const QString flag = qEnvironmentVariable("ROZUZA_TEST_PAUSE_FILE");
+        QFile(flag).open(QIODevice::WriteOnly);
+        while (QFile::exists(flag))
+            QThread::msleep(10);
+    }
+}
+
 } // namespace
 
 RetryWait defaultRetryWait()
@@ -72,11 +96,13 @@ QString takeReceiptNumber(data::Database* db, data::Transaction* tr, const Retry
             // Locks the settings row for the rest of the transaction; the read that follows
             // therefore sees the last committed number and nobody can move it meanwhile.
             data::Query::execute(db, tr, QStringLiteral("update tanimlar set hizli_satis_no = hizli_satis_no"));
+            paymentStep();
             const QVariant stored = data::Query::scalar(db, tr, QStringLiteral("select first 1 hizli_satis_no from tanimlar order by id"));
             const fisno::Proposal p = fisno::propose(stored);
             if (p.number.isEmpty())
                 return {};
             data::Query::execute(db, tr, QStringLiteral("update tanimlar set hizli_satis_no = :N"), {{QStringLiteral("N"), p.number}});
+            paymentStep();
             return p.number;
         } catch (const data::DbError& e) {
             if (!e.isLockConflict() || !wait || !wait(attempt))
@@ -772,8 +798,10 @@ QString QuickSale::pay(const QList<PaymentPart>& parts)
     m_dm->Tr_Edit1->commit();
 
     QString fisNo;
+    paymentStep();
     Savepoint sp(db, tr, "RZ_ODEME");
     try {
+        paymentStep();
         fisNo = takeReceiptNumber(db, tr, m_wait);
         // The sale belongs to the moment it is paid, not the one it was opened.
         const QDateTime clock = m_clock();
@@ -792,9 +820,11 @@ QString QuickSale::pay(const QList<PaymentPart>& parts)
             h->post();
         else
             h->refreshCurrent();
+        paymentStep();
         data::Query::execute(db, tr,
                              QStringLiteral("update fatura_satir set tarih = :T where fatura_id = :ID and (tarih <> :T or tarih is null)"),
                              {{QStringLiteral("T"), saleDate}, {QStringLiteral("ID"), headerId()}});
+        paymentStep();
 
         const int girisCikis = h->value(QStringLiteral("GIRIS_CIKIS")).toInt();
         if (!k->isOpen() || k->param(QStringLiteral("FATURA_ID")) != headerId()) {
@@ -819,8 +849,10 @@ QString QuickSale::pay(const QList<PaymentPart>& parts)
             else if (girisCikis == codes::GirisCikis::Giris)
                 k->setValue(QStringLiteral("TUTAR_GIDER"), tutar);
             k->post();
+            paymentStep();
         }
         tr->commit();
+        paymentStep();
         sp.forget();
     } catch (...) {
         sp.rollback();

@@ -5,6 +5,7 @@
 #include "ozel_barkod.h"
 #include "pos/quicksale.h"
 #include "shell/commands.h"
+#include "shell/shutdown.h"
 #include "ui/windows.h"
 
 namespace pos {
@@ -32,6 +33,11 @@ void registerWindows()
                                TFrm_Ozel_Barkod* w = TFrm_Ozel_Barkod::instance.open([] { return new TFrm_Ozel_Barkod; });
                                ui::execModal(w);
                            }});
+    // A till told to stop drops its open sale as SATIŞ İPTAL does.
+    shell::onShutdown([] {
+        if (TFrm_Hizli_Satis::instance)
+            TFrm_Hizli_Satis::instance->sale()->discard();
+    });
 }
 
 } // namespace pos
