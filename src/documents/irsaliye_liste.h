@@ -1,5 +1,6 @@
 #pragma once
 #include "documents/fatura_liste.h"
+#include "documents/fatura_liste_sql.h"
 
 class QButtonGroup;
 
