@@ -5,6 +5,7 @@
 #include "data/dberror.h"
 #include "data/query.h"
 #include "data/transaction.h"
+#include "documents/opener.h"
 #include "pos/specialbarcode.h"
 #include "store/codes.h"
 #include "store/datamodule.h"
@@ -616,6 +617,7 @@ QString QuickSale::pay(const QList<PaymentPart>& parts)
     m_claimed.clear();
     m_superseded.clear();
     m_dm->Tbl_Tanimlar->refresh();
+    documents::notifyDocumentsChanged(store::DocumentTable::Fatura); // open ledgers re-read
     return fisNo;
 }
 
