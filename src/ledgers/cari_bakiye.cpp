@@ -74,6 +74,7 @@ TFrm_Cari_Bakiye::TFrm_Cari_Bakiye(QWidget* parent)
         GridColumn("BAKIYE", QStringLiteral("Bakiye"), ColumnFormat::Money),
         GridColumn("TELEFON_1", QStringLiteral("Telefon No")),
     });
+    grid()->setStretchField(QStringLiteral("UNVANI"));
     setTotals({{QStringLiteral("N"), QStringLiteral("Hesap"), ui::ColumnFormat::Int},
                {QStringLiteral("TBORC"), QStringLiteral("Borç"), ui::ColumnFormat::Money},
                {QStringLiteral("TALACAK"), QStringLiteral("Alacak"), ui::ColumnFormat::Money},

@@ -62,7 +62,7 @@ TFrm_Cari_Hareket::TFrm_Cari_Hareket(QWidget* parent)
         GridColumn("ALACAK", QStringLiteral("Alacak Tutar"), ColumnFormat::Money),
         GridColumn("BAKIYE", QStringLiteral("Bakiye"), ColumnFormat::Money),
         GridColumn("VADE_TARIHI", QStringLiteral("Vade Tarihi"), ColumnFormat::Date),
-        GridColumn("ISLEM_YERI", QString()).withLookup(ledgers::lookupOf(ledgers::cariOriginNames(), this)).withWidth(40),
+        GridColumn("ISLEM_YERI", QStringLiteral(" ")).withLookup(ledgers::lookupOf(ledgers::cariOriginNames(), this)).withWidth(40),
         GridColumn("TIPI", QStringLiteral("İşlem Türü")).withLookup(ledgers::lookupOf(ledgers::cariHareketKindNames(), this)).withWidth(150),
         GridColumn("ACIKLAMA", QStringLiteral("Açıklama")).withWidth(220),
     });

@@ -84,6 +84,7 @@ TFrm_Kasa_Bakiye::TFrm_Kasa_Bakiye(QWidget* parent)
         GridColumn("TGIDER", QStringLiteral("Gider Tutar"), ColumnFormat::Money),
         GridColumn("BAKIYE", QStringLiteral("Bakiye"), ColumnFormat::Money),
     });
+    grid()->setStretchField(QStringLiteral("KASA"));
     setTotals({{QStringLiteral("N"), QStringLiteral("Kasa"), ui::ColumnFormat::Int},
                {QStringLiteral("TGELIR"), QStringLiteral("Gelir"), ui::ColumnFormat::Money},
                {QStringLiteral("TGIDER"), QStringLiteral("Gider"), ui::ColumnFormat::Money},

@@ -92,8 +92,8 @@ void TFrm_Stok_Bakiye::showColumns(bool dated, const QDate& from, const QDate& t
     using ui::ColumnFormat;
     using ui::GridColumn;
     QList<GridColumn> cols{
-        GridColumn("DEPO_ADI", QStringLiteral("Depo")),
-        GridColumn("STOK_KODU", QStringLiteral("Ürün Kodu")),
+        GridColumn("DEPO_ADI", QStringLiteral("Depo")).withWidth(140),
+        GridColumn("STOK_KODU", QStringLiteral("Ürün Kodu")).withWidth(110),
         GridColumn("STOK_ADI", QStringLiteral("Ürün Adı")).withWidth(240),
     };
     if (dated) {

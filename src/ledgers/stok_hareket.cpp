@@ -67,7 +67,7 @@ TFrm_Stok_Hareket::TFrm_Stok_Hareket(QWidget* parent)
     using ui::ColumnFormat;
     using ui::GridColumn;
     grid()->setColumns({
-        GridColumn("ISLEM_YERI", QString()).withLookup(ledgers::lookupOf(ledgers::stokOriginNames(), this)).withWidth(40),
+        GridColumn("ISLEM_YERI", QStringLiteral(" ")).withLookup(ledgers::lookupOf(ledgers::stokOriginNames(), this)).withWidth(40),
         GridColumn("TIPI", QStringLiteral("İşlem Tipi")).withLookup(ledgers::lookupOf(ledgers::stokHareketKindNames(), this)).withWidth(170),
         GridColumn("TARIH", QStringLiteral("Evrak Tarihi"), ColumnFormat::Date),
         GridColumn("EVRAK_NO", QStringLiteral("Evrak No")),
