@@ -51,7 +51,9 @@ Statement stokHareketSql(const StokHareketFilter& f)
                            "stok.stok_adi, stok.birim, sh.giris, sh.cikis, sh.giris_tutar, sh.cikis_tutar, cari.unvani, "
                            "depo.depo_adi, sh.giris_cikis, sh.miktar, sh.fiyat, sh.tutar, sh.stok_id, sh.depo_id, "
                            "sh.cari_id, sh.stok_ref, sh.irsaliye_ref, sh.fatura_ref")
-        + from + QStringLiteral(" order by sh.id");
+        // Walking the movements in key order would visit every movement to find a product's
+        // few; with a product or account condition the matches are found first and sorted.
+        + from + (productCondition || !f.cari.isEmpty() ? QStringLiteral(" order by sh.id + 0") : QStringLiteral(" order by sh.id"));
     s.totalsSql = QStringLiteral("select count(*) as N, coalesce(sum(sh.giris), 0) as GIRIS, coalesce(sum(sh.cikis), 0) as CIKIS, "
                                  "coalesce(sum(sh.giris_tutar), 0) as GIRIS_TUTAR, "
                                  "coalesce(sum(sh.cikis_tutar), 0) as CIKIS_TUTAR")
@@ -286,8 +288,43 @@ Statement cariBakiyeSql(const CariBakiyeFilter& f)
                              .arg(sum(QStringLiteral("h.borc")), sum(QStringLiteral("h.alacak")), bakiye,
                                   c.joined(QStringLiteral(" where ")));
     s.sql = rows + QStringLiteral(" order by cari.kodu, cari.id");
-    s.totalsSql = totalsOver(rows, QStringLiteral("coalesce(sum(tborc), 0) as TBORC, coalesce(sum(talacak), 0) as TALACAK, "
-                                                  "coalesce(sum(bakiye), 0) as BAKIYE"));
+
+    // The footer in one pass over the movements (grouped per account) plus the accounts without
+    // any, rather than three look-ups for each account.
+    Conditions moved(&params);
+    moved.contains(QStringLiteral("cari.kodu"), f.kodu, 50);
+    moved.contains(QStringLiteral("cari.unvani"), f.adi, 250);
+    moved.equals(QStringLiteral("cari.cari_grup_id"), f.grupId);
+    moved.between(QStringLiteral("h.tarih"), f.from, f.to);
+    QString having;
+    const QString sign = QStringLiteral("sum(h.borc - h.alacak)");
+    switch (f.secim) {
+    case CariBakiyeSecim::Alacak:
+        having = QStringLiteral(" having %1 < 0").arg(sign);
+        break;
+    case CariBakiyeSecim::Borc:
+        having = QStringLiteral(" having %1 > 0").arg(sign);
+        break;
+    case CariBakiyeSecim::Sifir:
+        having = QStringLiteral(" having %1 = 0").arg(sign);
+        break;
+    case CariBakiyeSecim::Tum:
+        break;
+    }
+    QString parts = QStringLiteral("select h.cari_id, sum(h.borc) as tborc, sum(h.alacak) as talacak "
+                                   "from cari_hareket h join cari on (cari.id = h.cari_id)%1 group by h.cari_id%2")
+                        .arg(moved.joined(QStringLiteral(" where ")), having);
+    if (!dated && (f.secim == CariBakiyeSecim::Tum || f.secim == CariBakiyeSecim::Sifir)) {
+        Conditions idle(&params);
+        idle.contains(QStringLiteral("cari.kodu"), f.kodu, 50);
+        idle.contains(QStringLiteral("cari.unvani"), f.adi, 250);
+        idle.equals(QStringLiteral("cari.cari_grup_id"), f.grupId);
+        idle.add(QStringLiteral("not exists (select 1 from cari_hareket h where h.cari_id = cari.id)"));
+        parts += QStringLiteral(" union all select cari.id, cast(0 as numeric(18,2)), cast(0 as numeric(18,2)) from cari%1")
+                     .arg(idle.joined(QStringLiteral(" where ")));
+    }
+    s.totalsSql = totalsOver(parts, QStringLiteral("coalesce(sum(tborc), 0) as TBORC, coalesce(sum(talacak), 0) as TALACAK, "
+                                                   "coalesce(sum(tborc - talacak), 0) as BAKIYE"));
     s.params = params.values();
     return s;
 }

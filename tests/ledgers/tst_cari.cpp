@@ -139,6 +139,13 @@ void TstCari::balanceListKeepsAccountsApart()
     w.setChoice(ledgers::CariBakiyeSecim(choice));
     w.bt_sorgulaClick();
     QCOMPARE(rows(w.grid(), {"KODU", "TBORC", "TALACAK", "BAKIYE"}), expected);
+    // The footer, summed apart from the rows, covers the same accounts.
+    w.updateTotals();
+    double bakiye = 0;
+    for (const QString& r : expected)
+        bakiye += r.section(u' ', -1).toDouble();
+    QCOMPARE(w.totalValue("N").toInt(), expected.size());
+    QCOMPARE(w.totalValue("BAKIYE").toDouble(), bakiye);
 
     // With a period only accounts that moved in it, with the period's sums.
     w.setChoice(ledgers::CariBakiyeSecim::Tum);
