@@ -43,6 +43,7 @@ TFrm_Kasa_Hareket::TFrm_Kasa_Hareket(QWidget* parent)
     m_islemSekli = choiceCombo("cb_islem_sekli", sekiller);
     m_tipi = new ledgers::KindChooser(ledgers::kasaHareketKinds(), filterPanel());
     m_tipi->setObjectName(QStringLiteral("cb_islem_tipi"));
+    m_kasa->setMinimumWidth(180);
     m_evrakNo->setMinimumWidth(110);
     addFilterRow(0, 0, QStringLiteral("Kasa/Evrak No "), row({m_kasa, m_evrakNo}));
     addFilterRow(1, 0, QStringLiteral("Evrak Tarihi"), dateRange("ed_ftarih", "ed_etarih", &m_ftarih, &m_etarih));
@@ -75,7 +76,7 @@ TFrm_Kasa_Hareket::TFrm_Kasa_Hareket(QWidget* parent)
         GridColumn("VADE_TARIHI", QStringLiteral("Vade Tarihi"), ColumnFormat::Date),
         GridColumn("TIPI", QStringLiteral("Hareket Tipi")).withLookup(ledgers::lookupOf(ledgers::kasaHareketKinds(), this)).withWidth(130),
         GridColumn("ACIKLAMA", QStringLiteral("Açıklama")).withWidth(200),
-        GridColumn("KASA", QStringLiteral("Kasa Adı")),
+        GridColumn("KASA", QStringLiteral("Kasa Adı")).withWidth(130),
         GridColumn("GELIR_TUTAR", QStringLiteral("Gelir Tutar"), ColumnFormat::Money),
         GridColumn("GIDER_TUTAR", QStringLiteral("Gider Tutar"), ColumnFormat::Money),
         GridColumn("GIRIS_CIKIS", QStringLiteral("Gelir/Gider")).withLookup(ledgers::lookupOf(ledgers::gelirGiderNames(), this)),

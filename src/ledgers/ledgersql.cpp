@@ -36,24 +36,34 @@ Statement stokHareketSql(const StokHareketFilter& f)
         c.contains(QStringLiteral("stok.barkod"), f.barkod, 30);
         c.contains(QStringLiteral("stok.stok_adi"), f.urunAdi, 250);
     }
-    // With a condition on the product or the account that join is an inner one anyway (a
-    // movement without its row cannot match); saying so lets the engine start from the few
-    // products or accounts that match instead of from every movement.
+    // A text condition on the product (or else on the account) is met by few rows of a small
+    // table: the search starts there and reaches the movements through their index. The outer
+    // join fixes that order (the engine otherwise may read every movement and look up its
+    // product); "sh.id is not null" then drops the products and accounts without movements.
     const bool productCondition = !oneProduct && (!f.urunKodu.isEmpty() || !f.barkod.isEmpty() || !f.urunAdi.isEmpty());
-    const QString from =
-        QStringLiteral(" from stok_hareket sh %1 stok on (stok.id = sh.stok_id) "
-                       "left outer join depo on (depo.id = sh.depo_id) "
-                       "%2 cari on (cari.id = sh.cari_id) ")
-            .arg(productCondition ? QStringLiteral("join") : QStringLiteral("left outer join"),
-                 f.cari.isEmpty() ? QStringLiteral("left outer join") : QStringLiteral("join"))
-        + c.joined(QStringLiteral(" where "));
+    const bool accountCondition = !f.cari.isEmpty();
+    QString from;
+    if (productCondition) {
+        c.add(QStringLiteral("sh.id is not null"));
+        from = QStringLiteral(" from stok left outer join stok_hareket sh on (sh.stok_id = stok.id) "
+                              "left outer join depo on (depo.id = sh.depo_id) "
+                              "left outer join cari on (cari.id = sh.cari_id) ");
+    } else if (accountCondition) {
+        c.add(QStringLiteral("sh.id is not null"));
+        from = QStringLiteral(" from cari left outer join stok_hareket sh on (sh.cari_id = cari.id) "
+                              "left outer join depo on (depo.id = sh.depo_id) "
+                              "left outer join stok on (stok.id = sh.stok_id) ");
+    } else {
+        from = QStringLiteral(" from stok_hareket sh left outer join stok on (stok.id = sh.stok_id) "
+                              "left outer join depo on (depo.id = sh.depo_id) "
+                              "left outer join cari on (cari.id = sh.cari_id) ");
+    }
+    from += c.joined(QStringLiteral(" where "));
     s.sql = QStringLiteral("select sh.id, sh.islem_yeri, sh.tipi, sh.tarih, sh.evrak_no, stok.barkod, stok.stok_kodu, "
                            "stok.stok_adi, stok.birim, sh.giris, sh.cikis, sh.giris_tutar, sh.cikis_tutar, cari.unvani, "
                            "depo.depo_adi, sh.giris_cikis, sh.miktar, sh.fiyat, sh.tutar, sh.stok_id, sh.depo_id, "
                            "sh.cari_id, sh.stok_ref, sh.irsaliye_ref, sh.fatura_ref")
-        // Walking the movements in key order would visit every movement to find a product's
-        // few; with a product or account condition the matches are found first and sorted.
-        + from + (productCondition || !f.cari.isEmpty() ? QStringLiteral(" order by sh.id + 0") : QStringLiteral(" order by sh.id"));
+        + from + QStringLiteral(" order by sh.id");
     s.totalsSql = QStringLiteral("select count(*) as N, coalesce(sum(sh.giris), 0) as GIRIS, coalesce(sum(sh.cikis), 0) as CIKIS, "
                                  "coalesce(sum(sh.giris_tutar), 0) as GIRIS_TUTAR, "
                                  "coalesce(sum(sh.cikis_tutar), 0) as CIKIS_TUTAR")
@@ -116,9 +126,15 @@ Statement stokDurumSql(const StokDurumFilter& f)
     } else {
         sums = QStringLiteral("sum(h.giris) as tgiris, sum(h.cikis) as tcikis, ");
     }
-    const QString grouped = QStringLiteral("select h.stok_id, h.depo_id, %1sum(h.giris - h.cikis) as mevcut "
-                                           "from stok_hareket h%2 group by h.stok_id, h.depo_id")
-                                .arg(sums, moves.joined(QStringLiteral(" where ")));
+    // The rows walk the (product, warehouse) index, so the first of them show at once. The
+    // footer needs every group anyway: there reading the table and sorting is several times
+    // faster than walking the index ("+ 0" keeps the engine off it).
+    const auto groupedBy = [&](const QString& key) {
+        return QStringLiteral("select %1 as stok_id, h.depo_id, %2sum(h.giris - h.cikis) as mevcut "
+                              "from stok_hareket h%3 group by %1, h.depo_id")
+            .arg(key, sums, moves.joined(QStringLiteral(" where ")));
+    };
+    const QString grouped = groupedBy(QStringLiteral("h.stok_id"));
 
     const QString productColumns =
         QStringLiteral("stok_grup.pr_name, stok.stok_kodu, stok.uretici_kodu, stok.marka, stok.stok_adi, stok.alis_fiyat, "
@@ -131,13 +147,15 @@ Statement stokDurumSql(const StokDurumFilter& f)
         outer.add(secim);
     // Driven by the grouped movements (left joins keep that order), so the rows stream out
     // product by product as the engine walks the movements' (product, warehouse) index.
-    QString rows = QStringLiteral("select depo.depo_adi, %1, h.stok_id, h.depo_id, %2h.tgiris, h.tcikis, h.mevcut "
+    const QString rowsOf = QStringLiteral("select depo.depo_adi, %1, h.stok_id, h.depo_id, %2h.tgiris, h.tcikis, h.mevcut "
                                   "from (%3) h "
                                   "left outer join stok on (stok.id = h.stok_id) "
                                   "left outer join depo on (depo.id = h.depo_id) "
-                                  "left outer join stok_grup on (stok_grup.pr_id = stok.stok_grup_id)%4")
-                       .arg(productColumns, dated ? QStringLiteral("h.devir, ") : QString(), grouped,
-                            outer.joined(QStringLiteral(" where ")));
+                                  "left outer join stok_grup on (stok_grup.pr_id = stok.stok_grup_id)%4");
+    const QString devir = dated ? QStringLiteral("h.devir, ") : QString();
+    const QString where = outer.joined(QStringLiteral(" where "));
+    QString rows = rowsOf.arg(productColumns, devir, grouped, where);
+    QString totalRows = rowsOf.arg(productColumns, devir, groupedBy(QStringLiteral("h.stok_id + 0")), where);
 
     // A product without movements is one row with no warehouse and zeros, unless a warehouse
     // or a period asks for movements.
@@ -149,13 +167,15 @@ Statement stokDurumSql(const StokDurumFilter& f)
         const QString idleSecim = stokSecim(f.secim, zero);
         if (!idleSecim.isEmpty())
             idle.add(idleSecim);
-        rows += QStringLiteral(" union all select cast(null as varchar(100)), %1, stok.id, cast(null as integer), "
-                               "%2, %2, %2 from stok "
-                               "left outer join stok_grup on (stok_grup.pr_id = stok.stok_grup_id)%3")
-                    .arg(productColumns, zero, idle.joined(QStringLiteral(" where ")));
+        const QString idleRows = QStringLiteral(" union all select cast(null as varchar(100)), %1, stok.id, cast(null as integer), "
+                                                "%2, %2, %2 from stok "
+                                                "left outer join stok_grup on (stok_grup.pr_id = stok.stok_grup_id)%3")
+                                     .arg(productColumns, zero, idle.joined(QStringLiteral(" where ")));
+        rows += idleRows;
+        totalRows += idleRows;
     }
     s.sql = rows;
-    s.totalsSql = totalsOver(rows, QStringLiteral("%1coalesce(sum(tgiris), 0) as TGIRIS, coalesce(sum(tcikis), 0) as TCIKIS, "
+    s.totalsSql = totalsOver(totalRows, QStringLiteral("%1coalesce(sum(tgiris), 0) as TGIRIS, coalesce(sum(tcikis), 0) as TCIKIS, "
                                                   "coalesce(sum(mevcut), 0) as MEVCUT")
                                        .arg(dated ? QStringLiteral("coalesce(sum(devir), 0) as DEVIR, ") : QString()));
     s.params = params.values();
@@ -166,12 +186,17 @@ Statement stokDurumSql(const StokDurumFilter& f)
 
 namespace {
 
+// The accounts first, their movements through the index on the account key (the outer join
+// fixes that order; "h.id is not null" leaves out accounts without movements).
+const QLatin1String kAccountMovements(" from cari c left outer join cari_hareket h on (h.cari_id = c.id)");
+
 void accountConditions(Conditions& c, const CariHareketFilter& f)
 {
     if (f.cariId.isValid() && !f.cariId.isNull())
-        c.equals(QStringLiteral("h.cari_id"), f.cariId);
+        c.equals(QStringLiteral("c.id"), f.cariId);
     else
         c.contains(QStringLiteral("c.unvani"), f.cari, 200);
+    c.add(QStringLiteral("h.id is not null"));
 }
 
 // Conditions on one movement row, on the columns of `a` (an alias).
@@ -211,9 +236,9 @@ Statement cariHareketSql(const CariHareketFilter& f)
         QStringLiteral("select h.id, h.cari_id, h.tarih, h.evrak_no, h.borc, h.alacak, h.vade_tarihi, h.islem_yeri, "
                        "h.tipi, h.aciklama, h.borc_alacak, h.cari_fis_id, h.fatura_id, h.kasa_fis_id, c.kodu, c.unvani, "
                        "1 as sira, %1 as acilis, "
-                       "sum(h.borc - h.alacak) over (partition by h.cari_id order by h.tarih, %1, h.id) as bakiye "
-                       "from cari_hareket h join cari c on (c.id = h.cari_id)%2")
-            .arg(acilis, accounts.joined(QStringLiteral(" where ")));
+                       "sum(h.borc - h.alacak) over (partition by h.cari_id order by h.tarih, %1, h.id) as bakiye"
+                       "%2%3")
+            .arg(acilis, kAccountMovements, accounts.joined(QStringLiteral(" where ")));
     Conditions shown(&params);
     rowConditions(shown, f, QStringLiteral("x"), true);
     QString rows = QStringLiteral("select x.* from (%1) x%2").arg(all, shown.joined(QStringLiteral(" where ")));
@@ -239,9 +264,8 @@ Statement cariHareketSql(const CariHareketFilter& f)
                     "iif(sum(h.borc - h.alacak) < 0, -sum(h.borc - h.alacak), 0), "
                     "cast(null as date), cast(null as integer), cast(null as integer), cast('DEVİR' as varchar(250)), "
                     "cast(null as integer), cast(null as integer), cast(null as integer), cast(null as integer), "
-                    "c.kodu, c.unvani, 0, 0, sum(h.borc - h.alacak) "
-                    "from cari_hareket h join cari c on (c.id = h.cari_id)%2 group by h.cari_id, c.kodu, c.unvani")
-                    .arg(first, carried.joined(QStringLiteral(" where ")));
+                    "c.kodu, c.unvani, 0, 0, sum(h.borc - h.alacak)%2%3 group by h.cari_id, c.kodu, c.unvani")
+                    .arg(first, kAccountMovements, carried.joined(QStringLiteral(" where ")));
     }
     s.sql = QStringLiteral("select * from (%1) r order by r.unvani, r.cari_id, r.sira, r.tarih, r.acilis, r.id").arg(rows);
     s.totalsSql = totalsOver(rows, QStringLiteral("coalesce(sum(borc), 0) as BORC, coalesce(sum(alacak), 0) as ALACAK, "
