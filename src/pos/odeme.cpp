@@ -2,7 +2,6 @@
 
 #include "data/dataset.h"
 #include "data/datasetmodel.h"
-#include "store/documentevents.h"
 #include "fatura_baslik.h"
 #include "master/cari_kart.h"
 #include "pos/keypreview.h"
@@ -211,7 +210,6 @@ void PaymentWindow::bt_tamamClick()
     if (!ui::guarded(this, QStringLiteral("Ödeme kaydedilemedi, satış açık kaldı."), [&] { m_fisNo = m_sale->pay(parts); }))
         return;
     m_paid = true;
-    store::notifyDocumentsChanged(store::DocumentTable::Fatura);
     // The sale is committed: a printer that fails now costs the paper, not the sale.
     if (cb_yazdir->isChecked()) {
         SaleReport report(m_sale);

@@ -5,6 +5,7 @@
 #include "data/dberror.h"
 #include "data/query.h"
 #include "data/transaction.h"
+#include "store/documentevents.h"
 #include "pos/specialbarcode.h"
 #include "store/codes.h"
 #include "store/datamodule.h"
@@ -862,6 +863,7 @@ QString QuickSale::pay(const QList<PaymentPart>& parts)
     m_claimed.clear();
     m_superseded.clear();
     m_dm->Tbl_Tanimlar->refresh();
+    store::notifyDocumentsChanged(store::DocumentTable::Fatura); // open lists and ledgers re-read
     return fisNo;
 }
 

@@ -92,6 +92,9 @@ CREATE INDEX IX_KAPALI_FATURA_TARIH ON KAPALI_FATURA (TARIH);
 -- by subject (balances, movement lists), by date, and by every origin key the
 -- rules use to find the rows a document or line produced
 CREATE INDEX IX_STOK_HAREKET_STOK_ID ON STOK_HAREKET (STOK_ID);
+-- The stock status groups by product and warehouse; walking this index it needs no sort, so
+-- the first rows show before the last product is summed.
+CREATE INDEX IX_STOK_HAREKET_STOK_DEPO ON STOK_HAREKET (STOK_ID, DEPO_ID);
 CREATE INDEX IX_STOK_HAREKET_CARI_ID ON STOK_HAREKET (CARI_ID);
 CREATE INDEX IX_STOK_HAREKET_DEPO_ID ON STOK_HAREKET (DEPO_ID);
 CREATE INDEX IX_STOK_HAREKET_TARIH ON STOK_HAREKET (TARIH);
