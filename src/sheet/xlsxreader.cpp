@@ -4,8 +4,8 @@
 #include <QHash>
 #include <QXmlStreamReader>
 #include <cmath>
-#include <quazip.h>
-#include <quazipfile.h>
+#include <QFile>
+#include <minizip/unzip.h>
 
 namespace sheet {
 
@@ -124,46 +124,64 @@ QString attribute(const QXmlStreamReader& xml, QLatin1StringView name)
     return xml.attributes().value(name).toString();
 }
 
-// Reads one part of the package; false with the reason in *error.
-bool readPart(QuaZip& zip, const QString& name, QByteArray* out, bool* missing, QString* error)
+// The open package; closed when it goes.
+struct Package {
+    unzFile zip = nullptr;
+    explicit Package(const QString& path) : zip(unzOpen64(QFile::encodeName(path).constData())) {}
+    ~Package()
+    {
+        if (zip)
+            unzClose(zip);
+    }
+};
+
+// Reads one part of the package; false with the reason in *error, or *missing when the
+// package has no such part.
+bool readPart(Package& package, const QString& name, QByteArray* out, bool* missing, QString* error)
 {
     *missing = false;
-    if (!zip.setCurrentFile(name, QuaZip::csInsensitive)) {
+    out->clear();
+    if (unzLocateFile(package.zip, name.toUtf8().constData(), 2 /* any letter case */) != UNZ_OK) {
         *missing = true;
         return false;
     }
-    QuaZipFileInfo64 info;
-    if (zip.getCurrentFileInfo(&info) && (info.flags & 1)) {
-        *error = QStringLiteral("Dosya parola korumalı.");
-        return false;
-    }
-    if (info.uncompressedSize > quint64(XlsxReader::MaxPartSize)) {
-        *error = QStringLiteral("Dosya okunamayacak kadar büyük.");
-        return false;
-    }
-    QuaZipFile file(&zip);
-    if (!file.open(QIODevice::ReadOnly)) {
+    unz_file_info64 info{};
+    if (unzGetCurrentFileInfo64(package.zip, &info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK) {
         *error = kBroken;
         return false;
     }
-    out->clear();
+    if (info.flag & 1) {
+        *error = QStringLiteral("Dosya parola korumalı.");
+        return false;
+    }
+    if (info.uncompressed_size > quint64(XlsxReader::MaxPartSize)) {
+        *error = QStringLiteral("Dosya okunamayacak kadar büyük.");
+        return false;
+    }
+    if (unzOpenCurrentFile(package.zip) != UNZ_OK) {
+        *error = kBroken;
+        return false;
+    }
+    out->reserve(qsizetype(info.uncompressed_size));
     char buffer[65536];
     for (;;) {
-        const qint64 n = file.read(buffer, sizeof buffer);
+        const int n = unzReadCurrentFile(package.zip, buffer, sizeof buffer);
         if (n < 0) {
+            unzCloseCurrentFile(package.zip);
             *error = kBroken;
             return false;
         }
         if (n == 0)
             break;
+        // The size in the header is the writer's word only; the data decides.
         if (out->size() + n > XlsxReader::MaxPartSize) {
+            unzCloseCurrentFile(package.zip);
             *error = QStringLiteral("Dosya okunamayacak kadar büyük.");
             return false;
         }
         out->append(buffer, n);
     }
-    file.close();
-    if (file.getZipError() != 0) { // a CRC that does not match: cut or altered
+    if (unzCloseCurrentFile(package.zip) != UNZ_OK) { // a check sum that does not match: cut or altered
         *error = kBroken;
         return false;
     }
@@ -214,8 +232,8 @@ bool XlsxReader::open(const QString& path)
     m_rows.clear();
     m_columns = 0;
 
-    QuaZip zip(path);
-    if (!zip.open(QuaZip::mdUnzip))
+    Package zip(path);
+    if (!zip.zip)
         return fail(QStringLiteral("Dosya bir Excel çalışma kitabı değil ya da bozuk."));
 
     QString error;
