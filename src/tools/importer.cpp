@@ -156,6 +156,9 @@ private:
 
 enum class Kind { Products, Accounts };
 
+// Rows between two looks at the window (and its "Durdur").
+constexpr int ProgressEvery = 200;
+
 ImportResult runImport(Kind kind, data::Database* db, const sheet::Reader& sheet, const ImportOptions& options,
                        const ImportProgress& progress)
 {
@@ -216,14 +219,11 @@ ImportResult runImport(Kind kind, data::Database* db, const sheet::Reader& sheet
         const int first = qMax(1, options.firstRow);
         const int last = qMin(options.lastRow, qMax(first - 1, sheet.rowCount()));
         const int total = qMax(0, options.lastRow - first + 1);
-        QElapsedTimer sinceProgress;
-        sinceProgress.start();
         QVariantList values(mapped.size());
 
         for (int r = first; r <= options.lastRow; ++r) {
             currentRow = r;
-            if (progress && sinceProgress.elapsed() >= 50) {
-                sinceProgress.restart();
+            if (progress && (r - first) % ProgressEvery == 0) {
                 if (!progress(r - first, total)) {
                     tr.rollback();
                     result.outcome = ImportResult::Outcome::Stopped;
