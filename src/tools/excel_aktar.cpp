@@ -52,7 +52,7 @@ MasterImportWindow::MasterImportWindow(Kind kind, QWidget* parent) : ImportWindo
                            QStringLiteral("PR_NAME"));
     m_tree->setCaption(stok ? QStringLiteral("Aktarım yapılacak ürün grubunu seçiniz.")
                             : QStringLiteral("Aktarım yapılacak cari grubu seçiniz."));
-    m_tree->setFixedWidth(230);
+    m_tree->setFixedWidth(260);
     // With no node chosen, the first group counts; showing it chosen says so.
     if (m_groups->rowCount() > 0)
         m_tree->setCurrentKey(m_groups->value(0, QStringLiteral("PR_ID")));
