@@ -6,6 +6,7 @@
 
 #include <QStringList>
 #include <cmath>
+#include <stdexcept>
 
 namespace tools::bulk {
 
@@ -85,6 +86,14 @@ int updatePrices(data::Database* db, const QList<int>& ids, int choice, int op, 
                 const QVariant old = read.value(1);
                 const double p = old.isNull() ? 0.0 : old.toDouble();
                 const double next = roundMoney(*applyPriceOp(op, p, value), decimals);
+                // NUMERIC(18,6) holds ±9.2e12; a bound double past it is not refused on the way
+                // in but comes out as some other number.
+                if (!std::isfinite(next) || std::fabs(next) >= 9.2e12)
+                    throw std::runtime_error(
+                        QStringLiteral("Yeni fiyat %1 çok büyük (ürün no %2); hiçbir fiyat değişmedi.")
+                            .arg(QString::number(next, 'g', 15), read.value(0).toString())
+                            .toLocal8Bit()
+                            .toStdString());
                 if (old.isNull() || next != roundMoney(p, 6))
                     updates.append({read.value(0).toInt(), next});
             }

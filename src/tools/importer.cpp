@@ -256,6 +256,13 @@ ImportResult runImport(Kind kind, data::Database* db, const sheet::Reader& sheet
                     }
                 }
                 any = any || !cell.isNull() && !(cell.typeId() == QMetaType::QString && cell.toString().trimmed().isEmpty());
+                // The numeric columns hold ±9.2e12; a larger bound value would not be refused but
+                // stored as some other number.
+                if (v.typeId() == QMetaType::Double && !(std::fabs(v.toDouble()) < 9.2e12)) {
+                    if (skip.isEmpty())
+                        skip = QStringLiteral("%1 çok büyük: %2").arg(mapped.at(i).field.caption, QString::number(v.toDouble(), 'g', 15));
+                    v = QVariant();
+                }
                 values[i] = v;
             }
             if (!any) {
@@ -323,7 +330,7 @@ ImportResult runImport(Kind kind, data::Database* db, const sheet::Reader& sheet
             tr.rollback();
         result.outcome = ImportResult::Outcome::Failed;
         result.errorRow = currentRow;
-        result.error = e.what() ? QString::fromUtf8(e.what()) : QString();
+        result.error = e.message();
     }
     return result;
 }
