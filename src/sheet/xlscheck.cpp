@@ -248,6 +248,17 @@ QString checkRecords(const QByteArray& s)
     QList<QByteArray> sst;
     int lastType = 0;
     bool bof = false;
+    // FreeXL sizes a sheet's cell table by its DIMENSIONS record and then stores each cell
+    // at its row and column without asking whether they fit.
+    bool inSheet = false, haveDimensions = false;
+    quint32 rowsEnd = 0;
+    quint16 colsEnd = 0;
+    quint32 xfCount = 0;
+    auto cellFits = [&](qsizetype body, qsizetype length, quint16 column) {
+        if (!inSheet || !haveDimensions || length < 6)
+            return false;
+        return u16(s, body) < rowsEnd && column < colsEnd && u16(s, body + 4) < xfCount;
+    };
     for (qsizetype at = 0; at + 4 <= s.size();) {
         const quint16 type = u16(s, at), length = u16(s, at + 2);
         const qsizetype body = at + 4, end = body + length;
@@ -259,6 +270,47 @@ QString checkRecords(const QByteArray& s)
             bof = true;
         }
         switch (type) {
+        case 0x0809: // BOF of a sheet (or of the globals)
+            if (length < 4)
+                return kDamaged;
+            inSheet = u16(s, body + 2) == 0x0010;
+            haveDimensions = false;
+            break;
+        case 0x000A: // EOF
+            inSheet = false;
+            break;
+        case 0x00E0: // XF
+            ++xfCount;
+            break;
+        case 0x0200: // DIMENSIONS
+            if (!inSheet || haveDimensions || length < 14 || u32(s, body) > u32(s, body + 4) || u32(s, body + 4) > 65536
+                || u16(s, body + 8) > u16(s, body + 10) || u16(s, body + 10) > 256)
+                return kDamaged;
+            haveDimensions = true;
+            rowsEnd = u32(s, body + 4);
+            colsEnd = u16(s, body + 10);
+            break;
+        case 0x0201: // BLANK
+        case 0x0203: // NUMBER
+        case 0x0205: // BOOLERR
+        case 0x027E: // RK
+        case 0x0006: // FORMULA
+            if (!cellFits(body, length, length >= 4 ? u16(s, body + 2) : 0xFFFF))
+                return kDamaged;
+            break;
+        case 0x00BD: // MULRK
+        case 0x00BE: { // MULBLANK
+            const qsizetype each = type == 0x00BD ? 6 : 2;
+            if (length < 6 + each || (length - 6) % each != 0)
+                return kDamaged;
+            const quint16 first = u16(s, body + 2), last = u16(s, end - 2);
+            if (last < first || qsizetype(last - first + 1) != (length - 6) / each || !cellFits(body, length, last))
+                return kDamaged;
+            for (qsizetype k = 0; k < (length - 6) / each; ++k)
+                if (u16(s, body + 4 + k * each) >= xfCount)
+                    return kDamaged;
+            break;
+        }
         case 0x002F: // FILEPASS
             return QStringLiteral("Dosya parola korumalı.");
         case 0x0085: // BOUNDSHEET
@@ -274,7 +326,7 @@ QString checkRecords(const QByteArray& s)
                 return kDamaged;
             break;
         case 0x0204: // LABEL
-            if (length < 9 || !textFits(s, body + 8, end, u16(s, body + 6)))
+            if (length < 9 || !cellFits(body, length, u16(s, body + 2)) || !textFits(s, body + 8, end, u16(s, body + 6)))
                 return kDamaged;
             break;
         case 0x0207: // STRING
@@ -295,7 +347,7 @@ QString checkRecords(const QByteArray& s)
                 sst.append(s.mid(body, length));
             break;
         case 0x00FD: // LABELSST
-            if (length < 10 || !haveSst || u32(s, body + 6) >= unique)
+            if (length < 10 || !haveSst || u32(s, body + 6) >= unique || !cellFits(body, length, u16(s, body + 2)))
                 return kDamaged;
             break;
         default:

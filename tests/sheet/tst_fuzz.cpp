@@ -132,6 +132,10 @@ void TstFuzz::mutations()
                                ? qEnvironmentVariableIntValue("ROZUZA_FUZZ_ITERATIONS")
                                : 300;
     const QString out = qEnvironmentVariable("ROZUZA_FUZZ_OUT");
+    if (!out.isEmpty()) {
+        QFile::remove(out + QStringLiteral("/seed.xls"));
+        QFile::copy(m_dir.filePath("seed.xls"), out + QStringLiteral("/seed.xls"));
+    }
     QRandomGenerator rng(quint32(qEnvironmentVariableIntValue("ROZUZA_FUZZ_SEED") + 20261213));
     const QString path = m_dir.filePath("mutant");
     for (int i = 0; i < iterations; ++i) {
