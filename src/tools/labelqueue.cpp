@@ -20,10 +20,10 @@ QString queueSql()
                "stok.fiyat_1_kdv_durum, stok.fiyat_2_kdv_durum, stok.fiyat_3_kdv_durum, stok.agirlik, stok.ozelkod1, "
                "stok.ozelkod2, stok.ozelkod3, stok.goz, stok.raf, stok.\"MINIMUM\", stok.maksimum, "
                "%1 as kdv_dahil_fiyat, "
-               "cast(iif(upper(stok.birim) in %2, 'KG', iif(upper(stok.birim) in %3, 'LT', '')) as varchar(2)) as fiyat_birimi, "
+               "cast(iif(upper(stok.birim) in %2, 'KG', iif(upper(stok.birim) in %3, 'LT', null)) as varchar(2)) as fiyat_birimi, "
                "iif(upper(stok.birim) in %2 or upper(stok.birim) in %3 or coalesce(stok.agirlik, 0) <= 0, null, "
                "%1 / cast(stok.agirlik as double precision)) as birim_fiyat, "
-               "cast(iif(upper(stok.birim) in %2 or upper(stok.birim) in %3 or coalesce(stok.agirlik, 0) <= 0, '', 'KG') as varchar(2)) "
+               "cast(iif(upper(stok.birim) in %2 or upper(stok.birim) in %3 or coalesce(stok.agirlik, 0) <= 0, null, 'KG') as varchar(2)) "
                "as birim_fiyat_birimi "
                "from barkod inner join stok on barkod.stok_kart_id = stok.id order by barkod.id")
         .arg(withVat, kg, lt);
