@@ -6,6 +6,7 @@
 #include "data/transaction.h"
 #include "master/cardwindow.h"
 #include "master/stok_kart.h"
+#include "master/usage.h"
 #include "reports/datamodul_rapor.h"
 #include "reports/tanimlirapor.h"
 #include "store/datamodule.h"
@@ -93,13 +94,16 @@ TFrm_Barkod_Yazdir::TFrm_Barkod_Yazdir(QWidget* parent) : QWidget(parent, Qt::Wi
     m_filter = new tools::ProductFilter(page1);
     p1->addWidget(m_filter);
     auto* productButtons = new QHBoxLayout;
+    QPushButton* yeni = button("bt_yeni", QStringLiteral("Yeni"), page1);
+    QPushButton* kopyala = button("bt_kopyala", QStringLiteral("Kopyala"), page1);
     QPushButton* duzenle = button("bt_duzenle", QStringLiteral("Düzenle"), page1);
+    QPushButton* sil = button("bt_sil", QStringLiteral("Sil"), page1);
     QPushButton* incele = button("bt_incele", QStringLiteral("İncele"), page1);
     QPushButton* excelden = button("bt_excelden_aktar", QStringLiteral("<< Excel'den Aktar"), page1);
     QPushButton* excele = button("bt_excele_aktar", QStringLiteral("Excel'e Aktar >>"), page1);
     QPushButton* secili = button("bt_secili_aktar", QStringLiteral("Barkod Listesine\nSeçili Ürünü\nAktar >>"), page1);
     QPushButton* tum = button("bt_tum_aktar", QStringLiteral("Barkod Listesine\nTüm Ürünleri\nAktar >>"), page1);
-    for (QPushButton* b : {duzenle, incele, excelden, excele})
+    for (QPushButton* b : {yeni, kopyala, duzenle, incele, sil, excelden, excele})
         productButtons->addWidget(b);
     productButtons->addStretch(1);
     productButtons->addWidget(secili);
@@ -188,6 +192,9 @@ TFrm_Barkod_Yazdir::TFrm_Barkod_Yazdir(QWidget* parent) : QWidget(parent, Qt::Wi
     connect(m_filter->sorgula(), &QPushButton::clicked, this, &TFrm_Barkod_Yazdir::bt_sorgulaClick);
     connect(secili, &QPushButton::clicked, this, &TFrm_Barkod_Yazdir::bt_secili_aktarClick);
     connect(tum, &QPushButton::clicked, this, &TFrm_Barkod_Yazdir::bt_tum_aktarClick);
+    connect(yeni, &QPushButton::clicked, this, [this] { productCard(master::CardMode::New, {}); });
+    connect(kopyala, &QPushButton::clicked, this, &TFrm_Barkod_Yazdir::bt_kopyalaClick);
+    connect(sil, &QPushButton::clicked, this, &TFrm_Barkod_Yazdir::bt_silClick);
     connect(duzenle, &QPushButton::clicked, this, &TFrm_Barkod_Yazdir::bt_duzenleClick);
     connect(incele, &QPushButton::clicked, this, &TFrm_Barkod_Yazdir::bt_inceleClick);
     connect(excelden, &QPushButton::clicked, this, &TFrm_Barkod_Yazdir::bt_excelden_aktarClick);
@@ -352,29 +359,64 @@ void TFrm_Barkod_Yazdir::bt_tasarlaClick()
     });
 }
 
-void TFrm_Barkod_Yazdir::bt_duzenleClick()
+QVariant TFrm_Barkod_Yazdir::selectedProduct(const QString& emptyMessage)
+{
+    const int row = m_productGrid->currentSourceRow();
+    if (!m_products->isOpen() || m_products->rowCount() == 0 || row < 0) {
+        ui::MessageService::info(emptyMessage, this);
+        return {};
+    }
+    return m_products->value(row, QStringLiteral("ID"));
+}
+
+void TFrm_Barkod_Yazdir::productCard(master::CardMode mode, const QVariant& id)
 {
     ui::guarded(this, [&] {
-        const int row = m_productGrid->currentSourceRow();
-        if (!m_products->isOpen() || m_products->rowCount() == 0 || row < 0) {
-            ui::MessageService::info(QStringLiteral("Kayıt bulunumadı !"), this);
-            return;
-        }
-        TFrm_Stok_Kart::open(master::CardMode::Edit, m_products->value(row, QStringLiteral("ID")), this);
-        m_products->refresh();
-        commitQueue();
+        TFrm_Stok_Kart::open(mode, id, this);
+        if (mode != master::CardMode::View && m_products->isOpen())
+            m_products->refresh();
+        commitQueue(); // a changed price shows on the queue's labels
     });
+}
+
+void TFrm_Barkod_Yazdir::bt_kopyalaClick()
+{
+    const QVariant id = selectedProduct(QStringLiteral("Kayıt bulunamadı !"));
+    if (!id.isNull())
+        productCard(master::CardMode::Copy, id);
+}
+
+void TFrm_Barkod_Yazdir::bt_duzenleClick()
+{
+    const QVariant id = selectedProduct(QStringLiteral("Kayıt bulunumadı !"));
+    if (!id.isNull())
+        productCard(master::CardMode::Edit, id);
 }
 
 void TFrm_Barkod_Yazdir::bt_inceleClick()
 {
+    const QVariant id = selectedProduct(QStringLiteral("Kayıt bulunumadı !"));
+    if (!id.isNull())
+        productCard(master::CardMode::View, id);
+}
+
+void TFrm_Barkod_Yazdir::bt_silClick()
+{
+    const QVariant id = selectedProduct(QStringLiteral("Kayıt bulunumadı !"));
+    if (id.isNull())
+        return;
     ui::guarded(this, [&] {
-        const int row = m_productGrid->currentSourceRow();
-        if (!m_products->isOpen() || m_products->rowCount() == 0 || row < 0) {
-            ui::MessageService::info(QStringLiteral("Kayıt bulunumadı !"), this);
+        TFrm_DataModule* dm = TFrm_DataModule::instance();
+        if (master::usage::stok(dm->IBDatabase, dm->Tr_Edit, id)) {
+            ui::MessageService::info(master::usage::refusal(), this);
             return;
         }
-        TFrm_Stok_Kart::open(master::CardMode::View, m_products->value(row, QStringLiteral("ID")), this);
+        if (!ui::MessageService::confirmDelete(QStringLiteral("Seçili kaydı silmek istiyor musunuz ?"), this))
+            return;
+        data::Query::execute(dm->IBDatabase, dm->Tr_Edit, QStringLiteral("delete from stok where id = :ID"), {{QStringLiteral("ID"), id}});
+        dm->Tr_Edit->commitRetaining();
+        m_products->refresh();
+        commitQueue();
     });
 }
 

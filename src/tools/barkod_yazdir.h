@@ -13,6 +13,9 @@ class DataGrid;
 namespace tools {
 class ProductFilter;
 }
+namespace master {
+enum class CardMode;
+}
 
 // "Barkod Yazdır": products picked into the company's label queue, each label with its
 // copies and three free texts, printed with one of the label templates.
@@ -40,6 +43,8 @@ public slots:
     void bt_tum_silClick();
     void bt_kayit_araClick();
     void bt_tasarlaClick();
+    void bt_kopyalaClick();
+    void bt_silClick();
     void bt_duzenleClick();
     void bt_inceleClick();
     void bt_excelden_aktarClick();
@@ -50,6 +55,9 @@ protected:
 private:
     // Writes a pending grid edit, commits the queue's transaction and re-reads the queue.
     void commitQueue();
+    // The product on the list's current row; NULL after `emptyMessage` when there is none.
+    QVariant selectedProduct(const QString& emptyMessage);
+    void productCard(master::CardMode mode, const QVariant& id);
     void addToQueue(const QList<int>& ids);
 
     QTabWidget* m_tabs;

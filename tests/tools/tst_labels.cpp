@@ -101,6 +101,9 @@ void TstLabels::queueRoundTrip()
     TFrm_Barkod_Yazdir* w = openWindow();
     QVERIFY(w);
     QCOMPARE(w->tabs()->currentIndex(), 0);
+    for (const char* b : {"bt_kopyala", "bt_duzenle", "bt_incele", "bt_sil"}) // nothing listed yet
+        w->findChild<QPushButton*>(b)->click();
+    QCOMPARE(answers_->texts(), (QStringList{"Kayıt bulunamadı !", "Kayıt bulunumadı !", "Kayıt bulunumadı !", "Kayıt bulunumadı !"}));
     w->findChild<QPushButton*>("bt_sorgula")->click();
     const int listed = w->products()->rowCount();
     QVERIFY(listed >= 3);
