@@ -25,8 +25,16 @@
 #include <QTemporaryDir>
 
 #include <cstdio>
+#include <ctime>
 
 namespace {
+
+// Processor time of the whole process (the embedded database engine runs in it): on a machine
+// shared with other builds the wall-clock figures say more about the neighbours.
+double cpuMs()
+{
+    return double(std::clock()) * 1000.0 / CLOCKS_PER_SEC;
+}
 
 QString ean13(qint64 body12)
 {
@@ -84,6 +92,7 @@ int main(int argc, char** argv)
             base += rows;
             QElapsedTimer t;
             t.start();
+            const double cpu0 = cpuMs();
             QString error;
             std::unique_ptr<sheet::Reader> book = sheet::openWorkbook(file, &error);
             if (!book)
@@ -99,8 +108,11 @@ int main(int argc, char** argv)
                 return true;
             });
             const double ms = t.nsecsElapsed() / 1e6;
-            std::printf("  .%-4s %7.0f ms (reading %5.0f ms), %6.0f rows/s, created %d, skipped %d  [%.1f MB file]\n", suffix, ms,
-                        readMs, rows / (ms / 1000.0), r.created, int(r.skipped.size()), QFileInfo(file).size() / 1e6);
+            const double cpu = cpuMs() - cpu0;
+            std::printf("  .%-4s %7.0f ms (reading %5.0f ms), %6.0f rows/s; processor %6.0f ms, %6.0f rows/s; created %d, "
+                        "skipped %d  [%.1f MB file]\n",
+                        suffix, ms, readMs, rows / (ms / 1000.0), cpu, rows / (cpu / 1000.0), r.created, int(r.skipped.size()),
+                        QFileInfo(file).size() / 1e6);
         }
     }
 
@@ -122,9 +134,10 @@ int main(int argc, char** argv)
     {
         QElapsedTimer t;
         t.start();
+        const double cpu0 = cpuMs();
         const int changed = tools::bulk::updatePrices(dm.IBDatabase, ids, 1, 1, 7.5, 2);
-        std::printf("\nformula price change (+7,5 %%, rounded) over %d products: %.0f ms, %d changed\n", int(ids.size()),
-                    t.nsecsElapsed() / 1e6, changed);
+        std::printf("\nformula price change (+7,5 %%, rounded) over %d products: %.0f ms (processor %.0f ms), %d changed\n",
+                    int(ids.size()), t.nsecsElapsed() / 1e6, cpuMs() - cpu0, changed);
     }
     {
         TFrm_DataModule_Rapor rp;
@@ -135,10 +148,11 @@ int main(int argc, char** argv)
         for (int n : {2, 4, 10}) {
             QElapsedTimer t;
             t.start();
+            const double cpu0 = cpuMs();
             const QString pdf = dir.filePath(QStringLiteral("etiket-%1.pdf").arg(n));
             const bool ok = w.labelsToPdf(n, pdf);
-            std::printf("%d labels to PDF, template %2d: %.0f ms%s [%.1f MB]\n", labels, n, t.nsecsElapsed() / 1e6,
-                        ok ? "" : " FAILED", QFileInfo(pdf).size() / 1e6);
+            std::printf("%d labels to PDF, template %2d: %.0f ms (processor %.0f ms)%s [%.1f MB]\n", labels, n,
+                        t.nsecsElapsed() / 1e6, cpuMs() - cpu0, ok ? "" : " FAILED", QFileInfo(pdf).size() / 1e6);
         }
     }
     return 0;

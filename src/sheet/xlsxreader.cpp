@@ -354,14 +354,15 @@ bool XlsxReader::open(const QString& path)
         if (row < 0)
             return fail(kBroken);
         int cellRow = row, column = 0;
-        const QString ref = attribute(xml, QLatin1StringView("r"));
+        const QXmlStreamAttributes attrs = xml.attributes();
+        const QStringView ref = attrs.value(QLatin1StringView("r"));
         if (ref.isEmpty()) {
             column = (row < m_rows.size()) ? int(m_rows.at(row).size()) : 0;
         } else if (!parseRef(ref, &cellRow, &column) || cellRow != row) {
             return fail(kBroken);
         }
-        const QString type = attribute(xml, QLatin1StringView("t"));
-        const int style = attribute(xml, QLatin1StringView("s")).toInt();
+        const QString type = attrs.value(QLatin1StringView("t")).toString();
+        const int style = attrs.value(QLatin1StringView("s")).toInt();
 
         // The value: <v> or, for inline strings, <is>.
         QString v;

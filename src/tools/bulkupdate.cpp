@@ -6,7 +6,6 @@
 
 #include <QStringList>
 #include <cmath>
-#include <stdexcept>
 
 namespace tools::bulk {
 
@@ -66,44 +65,38 @@ int updatePrices(data::Database* db, const QList<int>& ids, int choice, int op, 
     const QString column = priceColumn(choice);
     if (column.isEmpty() || ids.isEmpty() || (op == 6 && value == 0) || op < 1 || op > 7)
         return 0;
+    // Worked out by the database, a batch of products a statement: one statement a product took
+    // 20 s for 200,000 products. A result NUMERIC(18,6) cannot hold is refused by the database.
+    const QString p = QStringLiteral("cast(coalesce(%1, 0) as double precision)").arg(column);
+    const QString v = QStringLiteral("cast(:V as double precision)");
+    QString formula;
+    switch (op) {
+    case 1: formula = QStringLiteral("%1 + %1 / 100 * %2").arg(p, v); break;
+    case 2: formula = QStringLiteral("%1 - %1 / 100 * %2").arg(p, v); break;
+    case 3: formula = QStringLiteral("%1 + %2").arg(p, v); break;
+    case 4: formula = QStringLiteral("%1 * %2").arg(p, v); break;
+    case 5: formula = QStringLiteral("%1 - %2").arg(p, v); break;
+    case 6: formula = QStringLiteral("%1 / %2").arg(p, v); break;
+    default: formula = v; break;
+    }
+    const QString rounded = QStringLiteral("round(%1, %2)").arg(formula).arg(qBound(0, decimals, 6));
     data::Transaction tr(db);
     int changed = 0;
     try {
-        // Old prices are read inside the transaction, so what is written follows what is stored.
-        data::Query read(db, &tr);
-        data::Query write(db, &tr, QStringLiteral("update stok set %1 = :P where id = :ID").arg(column));
+        data::Query q(db, &tr);
         for (qsizetype at = 0; at < ids.size(); at += Batch) {
             const qsizetype n = qMin<qsizetype>(Batch, ids.size() - at);
             QStringList marks;
             for (qsizetype i = 0; i < n; ++i)
                 marks << QStringLiteral(":I%1").arg(i);
-            read.setSql(QStringLiteral("select id, %1 from stok where id in (%2)").arg(column, marks.join(u',')));
+            q.setSql(QStringLiteral("update stok set %1 = %2 where id in (%3) and %1 is distinct from %2")
+                         .arg(column, rounded, marks.join(u',')));
+            q.clearParams();
+            q.setParam(QStringLiteral("V"), value);
             for (qsizetype i = 0; i < n; ++i)
-                read.setParam(QStringLiteral("I%1").arg(i), ids.at(at + i));
-            read.exec();
-            QList<std::pair<int, double>> updates;
-            while (read.next()) {
-                const QVariant old = read.value(1);
-                const double p = old.isNull() ? 0.0 : old.toDouble();
-                const double next = roundMoney(*applyPriceOp(op, p, value), decimals);
-                // NUMERIC(18,6) holds ±9.2e12; a bound double past it is not refused on the way
-                // in but comes out as some other number.
-                if (!std::isfinite(next) || std::fabs(next) >= 9.2e12)
-                    throw std::runtime_error(
-                        QStringLiteral("Yeni fiyat %1 çok büyük (ürün no %2); hiçbir fiyat değişmedi.")
-                            .arg(QString::number(next, 'g', 15), read.value(0).toString())
-                            .toLocal8Bit()
-                            .toStdString());
-                if (old.isNull() || next != roundMoney(p, 6))
-                    updates.append({read.value(0).toInt(), next});
-            }
-            read.close();
-            for (const auto& [id, price] : updates) {
-                write.setParam(QStringLiteral("P"), price);
-                write.setParam(QStringLiteral("ID"), id);
-                write.exec();
-                changed += write.affectedRows();
-            }
+                q.setParam(QStringLiteral("I%1").arg(i), ids.at(at + i));
+            q.exec();
+            changed += q.affectedRows();
         }
         tr.commit();
     } catch (...) {

@@ -204,11 +204,12 @@ ImportResult runImport(Kind kind, data::Database* db, const sheet::Reader& sheet
             }
         }
 
-        QStringList cols{QStringLiteral("ID"), groupColumn}, marks{QStringLiteral(":ID"), QStringLiteral(":GRUP")}, sets;
+        QStringList cols{QStringLiteral("ID"), groupColumn}, marks{QStringLiteral(":ID"), QStringLiteral(":GRUP")}, sets, names;
         for (int i = 0; i < mapped.size(); ++i) {
             cols << quoted(mapped.at(i).field.column);
             marks << QStringLiteral(":V%1").arg(i);
             sets << QStringLiteral("%1 = :V%2").arg(quoted(mapped.at(i).field.column)).arg(i);
+            names << QStringLiteral("V%1").arg(i);
         }
         data::Query insert(db, &tr, QStringLiteral("insert into %1 (%2) values (%3)").arg(table, cols.join(u','), marks.join(u',')));
         data::Query update(db, &tr);
@@ -299,7 +300,7 @@ ImportResult runImport(Kind kind, data::Database* db, const sheet::Reader& sheet
             }
             q.setParam(QStringLiteral("ID"), id);
             for (int i = 0; i < mapped.size(); ++i)
-                q.setParam(QStringLiteral("V%1").arg(i), values.at(i));
+                q.setParam(names.at(i), values.at(i));
             try {
                 if (isNew || !sets.isEmpty())
                     q.exec();
