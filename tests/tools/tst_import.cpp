@@ -17,6 +17,7 @@
 
 #include <QCheckBox>
 #include <QSpinBox>
+#include <QProgressBar>
 #include <QTableWidget>
 
 using tools::ImportResult;
@@ -65,6 +66,7 @@ private slots:
     void accountsFromTheListButton();
     void productWindowFromTheStockList();
     void windowRefusesCheckWithoutKeyColumn();
+    void durdurInTheWindow();
 
 private:
     std::unique_ptr<Company> c;
@@ -301,6 +303,34 @@ void TstImport::windowRefusesCheckWithoutKeyColumn()
     click(&w, "bt_aktar");
     QCOMPARE(answers->texts(), QStringList{QStringLiteral("Stok kodu kontrolü için Ürün Kodu kolon numarasını giriniz.")});
     QVERIFY(files.requests().isEmpty());
+}
+
+// "Durdur" pressed while rows are written: the window answered, nothing was written, it stays open.
+void TstImport::durdurInTheWindow()
+{
+    QList<QVariantList> rows;
+    for (int i = 0; i < 1500; ++i)
+        rows << QVariantList{QStringLiteral("Hesap %1").arg(i)};
+    const QString path = writeBook(dir.filePath("durdur.xlsx"), rows);
+    const int before = c->seen("select count(*) from cari").toInt();
+    TFrm_Cari_Excel w;
+    w.show();
+    w.columnBox("UNVANI")->setValue(1);
+    w.findChild<QSpinBox*>("ed_bitis")->setValue(1501);
+    ui::ScriptedFileDialogs files;
+    files.enqueue(path);
+    bool progressShown = false;
+    QTimer::singleShot(0, &w, [&] { // runs inside the import's first look at the window
+        progressShown = w.findChild<QProgressBar*>("pb_aktarim")->isVisible() && !w.findChild<QPushButton*>("bt_aktar")->isEnabled();
+        click(&w, "bt_durdur");
+    });
+    click(&w, "bt_aktar");
+    QVERIFY(progressShown);
+    QCOMPARE(w.lastResult().outcome, ImportResult::Outcome::Stopped);
+    QVERIFY(answers->last().text.startsWith(QStringLiteral("Aktarım durduruldu. Hiçbir kayıt aktarılmadı.")));
+    QCOMPARE(c->seen("select count(*) from cari").toInt(), before);
+    QVERIFY(w.isVisible());
+    QVERIFY(w.findChild<QPushButton*>("bt_aktar")->isEnabled());
 }
 
 QTEST_MAIN(TstImport)
