@@ -108,9 +108,14 @@ QByteArray workbookStream(const QByteArray& file, QString* why)
     const quint64 rootSize = u32(entries, 120);
     qsizetype wbStart = -1;
     quint64 wbSize = 0;
+    if (quint8(entries.at(66)) != 5) // the first entry is the root
+        return {};
     for (qsizetype e = 0; e + 128 <= entries.size(); e += 128) {
+        // FreeXL converts every entry's name by the length the entry states.
         const quint16 nameLength = u16(entries, e + 64);
-        if (nameLength < 2 || nameLength > 64 || quint8(entries.at(e + 66)) != 2)
+        if (nameLength > 64 || nameLength % 2 != 0)
+            return {};
+        if (nameLength < 2 || quint8(entries.at(e + 66)) != 2)
             continue;
         const QString name = QString::fromUtf16(reinterpret_cast<const char16_t*>(entries.constData() + e), nameLength / 2 - 1);
         if (name.compare(u"Workbook", Qt::CaseInsensitive) == 0 || name.compare(u"Book", Qt::CaseInsensitive) == 0) {
