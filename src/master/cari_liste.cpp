@@ -74,8 +74,9 @@ TFrm_Cari_Liste::TFrm_Cari_Liste(QWidget* parent)
 
     connect(addButton("bt_sorgula", QStringLiteral("Sorgula")), &QPushButton::clicked, this, &TFrm_Cari_Liste::bt_sorgulaClick);
     addCardButtons();
-    // The account import belongs to the bulk tools; its button stands ready.
-    addButton("bt_excelden_aktar", QStringLiteral("<< Excel'den Aktar"));
+    // The account import belongs to the bulk tools.
+    connect(addButton("bt_excelden_aktar", QStringLiteral("<< Excel'den Aktar")), &QPushButton::clicked, this,
+            [this] { if (exceldenAktar) exceldenAktar(this); });
     addClosingButtons();
 
     using ui::ColumnFormat;

@@ -2,6 +2,8 @@
 #include "master/listwindow.h"
 #include "ui/windows.h"
 
+#include <functional>
+
 class QLineEdit;
 class QRadioButton;
 
@@ -17,6 +19,8 @@ public:
     static inline ui::WindowRef<TFrm_Cari_Liste> instance;
     explicit TFrm_Cari_Liste(QWidget* parent = nullptr);
     static TFrm_Cari_Liste* open(QWidget* mainWindow);
+    // The account import of the bulk tools plugs in here; empty: the button does nothing.
+    static inline std::function<void(TFrm_Cari_Liste*)> exceldenAktar;
 
     // The fixed select part: accounts, their group's name and balance.
     static QString searchSelect();

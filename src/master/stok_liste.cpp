@@ -110,10 +110,13 @@ TFrm_Stok_Liste::TFrm_Stok_Liste(QWidget* parent)
     addCardButtons();
     connect(addButton("bt_urun_grubu", QStringLiteral("Ürün Grubu")), &QPushButton::clicked, this,
             &TFrm_Stok_Liste::bt_urun_grubuClick);
-    // The bulk updates and the import belong to the bulk tools; their buttons stand ready.
-    addButton("bt_toplu_kdv", QStringLiteral("Toplu KDV Güncelle"));
-    addButton("bt_toplu_grup", QStringLiteral("Toplu GRUP Değiştir"));
-    addButton("bt_excelden_aktar", QStringLiteral("<< Excel'den Aktar"));
+    // The bulk updates and the import belong to the bulk tools.
+    connect(addButton("bt_toplu_kdv", QStringLiteral("Toplu KDV Güncelle")), &QPushButton::clicked, this,
+            [this] { if (topluKdv) topluKdv(this); });
+    connect(addButton("bt_toplu_grup", QStringLiteral("Toplu GRUP Değiştir")), &QPushButton::clicked, this,
+            [this] { if (topluGrup) topluGrup(this); });
+    connect(addButton("bt_excelden_aktar", QStringLiteral("<< Excel'den Aktar")), &QPushButton::clicked, this,
+            [this] { if (exceldenAktar) exceldenAktar(this); });
     addClosingButtons();
 
     using ui::ColumnFormat;

@@ -2,6 +2,8 @@
 #include "master/listwindow.h"
 #include "ui/windows.h"
 
+#include <functional>
+
 class QLineEdit;
 class QRadioButton;
 
@@ -25,6 +27,8 @@ public:
     explicit TFrm_Stok_Liste(QWidget* parent = nullptr);
     // The menu command: the one list window, filling the desktop work area when created.
     static TFrm_Stok_Liste* open(QWidget* mainWindow);
+    // The bulk tools, built after the lists, plug their windows in here; empty: the button does nothing.
+    static inline std::function<void(TFrm_Stok_Liste*)> topluKdv, topluGrup, exceldenAktar;
 
 public slots:
     void bt_sorgulaClick();

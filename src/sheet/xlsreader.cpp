@@ -1,4 +1,5 @@
 #include "xlsreader.h"
+#include "xlscheck_p.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -59,6 +60,8 @@ bool XlsReader::open(const QString& path)
     if (!info.isFile() || !info.isReadable())
         return fail(QStringLiteral("Dosya okunamıyor."));
 
+    if (const QString problem = xlscheck::problem(path); !problem.isEmpty())
+        return fail(problem);
     const int rc = freexl_open(QFile::encodeName(path).constData(), &m_handle);
     if (rc != FREEXL_OK) {
         close();

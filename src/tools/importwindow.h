@@ -1,0 +1,78 @@
+#pragma once
+#include <QDialog>
+#include <functional>
+#include <memory>
+
+class QLabel;
+class QProgressBar;
+class QPushButton;
+class QTableWidget;
+class QVBoxLayout;
+
+namespace sheet {
+class Reader;
+}
+
+namespace tools {
+
+// What the import windows share: the workbook chosen in a file dialog (its first worksheet
+// shown in a preview), the progress bar with "Durdur" while rows are written, and a window
+// that keeps answering meanwhile. The subclasses lay out their column fields in form().
+class ImportWindow : public QDialog {
+    Q_OBJECT
+public:
+    ~ImportWindow() override;
+
+    // The workbook last chosen, null before one is.
+    const sheet::Reader* sheet() const { return m_sheet.get(); }
+    QString path() const { return m_path; }
+    bool isRunning() const { return m_running; }
+    // Opens `path` as the workbook, as the file dialog would; false after a warning.
+    bool loadFile(const QString& path);
+
+public slots:
+    void bt_dosyaClick();
+    void bt_durdurClick();
+
+protected:
+    explicit ImportWindow(QWidget* parent);
+    // Under the fields: the preview, the progress bar and the buttons. Call last.
+    void finishLayout(QVBoxLayout* right, QPushButton* aktar);
+    // Asks for a file when none is loaded yet; false when the dialog was cancelled.
+    bool ensureFile();
+    // Runs `work` with the controls locked and the progress shown; the callback it gets
+    // reports progress and returns false once "Durdur" is pressed.
+    template <class Work>
+    auto running(Work work)
+    {
+        begin();
+        struct End {
+            ImportWindow* w;
+            ~End() { w->end(); }
+        } end{this};
+        return work([this](int done, int total) { return step(done, total); });
+    }
+
+    // After a workbook has been loaded and previewed.
+    virtual void fileLoaded() {}
+    void reject() override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void begin();
+    void end();
+    bool step(int done, int total);
+    void showPreview();
+
+    QString m_path;
+    std::unique_ptr<sheet::Reader> m_sheet;
+    QLabel* m_file = nullptr;
+    QTableWidget* m_preview = nullptr;
+    QProgressBar* m_progress = nullptr;
+    QPushButton* m_durdur = nullptr;
+    QList<QWidget*> m_locked;
+    bool m_running = false;
+    bool m_stop = false;
+};
+
+} // namespace tools
