@@ -67,6 +67,8 @@ void registerOrderEditor()
                    [](const OpenRequest& r) { TFrm_Siparis::openExisting(r.id, r.mode, r.parent); });
     DocumentEditor::addEditorHook(store::DocumentTable::Fatura, addOrderTab);
     DocumentEditor::addEditorHook(store::DocumentTable::Irsaliye, addOrderTab);
+}
+
 template <class List>
 shell::WindowFactory list()
 {
