@@ -209,11 +209,11 @@ inline void books(TFrm_DataModule* dm, qint64 endAt)
         QElapsedTimer e;
         e.start();
         list->bt_sorgulaClick();
-        TFrm_HSatis_Rapor1::Filtre f;
+        TFrm_HSatis_Rapor1::Filter f;
         f.ftarih = QDateTime(QDate::currentDate(), QTime(0, 0));
         f.etarih = QDateTime(QDate::currentDate(), QTime(23, 59, 59));
         for (int kind : {TFrm_HSatis_Rapor1::GunlukSatis, TFrm_HSatis_Rapor1::KarZarar, TFrm_HSatis_Rapor1::GenelRapor}) {
-            const TFrm_HSatis_Rapor1::Sorgu s = TFrm_HSatis_Rapor1::sorgu(kind, f);
+            const TFrm_HSatis_Rapor1::Statement s = TFrm_HSatis_Rapor1::statement(kind, f);
             data::Query q(dm->IBDatabase, dm->Tr_List, s.sql);
             q.setParams(s.params);
             q.exec();

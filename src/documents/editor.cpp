@@ -53,6 +53,17 @@ QHash<int, QList<DocumentEditor::EditorHook>>& editorHooks()
 
 } // namespace
 
+static DocumentEditor::EditorHook& barcodeDialog()
+{
+    static DocumentEditor::EditorHook dialog;
+    return dialog;
+}
+
+void DocumentEditor::setBarcodeDialog(EditorHook dialog)
+{
+    barcodeDialog() = std::move(dialog);
+}
+
 void DocumentEditor::addEditorHook(store::DocumentTable table, EditorHook hook)
 {
     editorHooks()[int(table)].append(std::move(hook));
@@ -373,6 +384,17 @@ void DocumentEditor::Ed_BarkodReturn()
     if (!added && !code.trimmed().isEmpty()) {
         pos::ErrorSound::instance()->play();
         ui::MessageService::warning(QStringLiteral("Ürün Bulunamadı !"), this);
+    }
+    m_barkod->setFocus(Qt::OtherFocusReason);
+}
+
+void DocumentEditor::bt_barkod_okutClick()
+{
+    if (!requireAccount())
+        return;
+    if (barcodeDialog()) {
+        barcodeDialog()(this);
+        return;
     }
     m_barkod->setFocus(Qt::OtherFocusReason);
 }

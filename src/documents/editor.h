@@ -60,6 +60,8 @@ public:
     // each hook runs once the editor's document is open.
     using EditorHook = std::function<void(DocumentEditor*)>;
     static void addEditorHook(store::DocumentTable table, EditorHook hook);
+    // "Barkod Okut" of every editor: the barcode dialog; without one the barcode box takes the focus.
+    static void setBarcodeDialog(EditorHook dialog);
 
 public slots:
     void bt_kaydetClick();
@@ -70,6 +72,7 @@ public slots:
     void bt_cari_kartClick();
     void bt_yeni_cariClick();
     void Ed_BarkodReturn();
+    void bt_barkod_okutClick();
 
 protected:
     DocumentEditor(store::DocumentTable table, const char* objectName, const QString& title, QWidget* parent);

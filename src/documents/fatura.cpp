@@ -386,13 +386,12 @@ void TFrm_Fatura::showKasa()
 
 void TFrm_Fatura::bt_barkod_okutClick()
 {
-    if (!requireAccount())
-        return;
     if (barcodeHook()) {
-        barcodeHook()(this);
+        if (requireAccount())
+            barcodeHook()(this);
         return;
     }
-    m_barkod->setFocus(Qt::OtherFocusReason);
+    DocumentEditor::bt_barkod_okutClick();
 }
 
 void TFrm_Fatura::bt_irsaliye_aktarClick()

@@ -233,10 +233,3 @@ bool TFrm_Irsaliye::accountLockedNow() const
     // A note with lines taken from an order keeps its account.
     return m_doc->accountLocked();
 }
-
-void TFrm_Irsaliye::bt_barkod_okutClick()
-{
-    if (!requireAccount())
-        return;
-    m_barkod->setFocus(Qt::OtherFocusReason);
-}

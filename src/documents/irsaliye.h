@@ -22,9 +22,6 @@ public:
 
     explicit TFrm_Irsaliye(QWidget* parent = nullptr);
 
-public slots:
-    void bt_barkod_okutClick();
-
 protected:
     void afterOpen() override;
     bool accountLockedNow() const override;

@@ -221,10 +221,7 @@ TFrm_Siparis::TFrm_Siparis(QWidget* parent)
     m_binder->bind(yuvarla, QStringLiteral("YUVARLA"), documents::HeaderBinder::Write::Amount);
     connect(urunEkle, &QPushButton::clicked, this, &TFrm_Siparis::bt_urun_ekleClick);
     connect(urunSil, &QPushButton::clicked, this, &TFrm_Siparis::bt_urun_silClick);
-    connect(barkodOkut, &QPushButton::clicked, this, [this] {
-        if (requireAccount())
-            m_barkod->setFocus(Qt::OtherFocusReason);
-    });
+    connect(barkodOkut, &QPushButton::clicked, this, &TFrm_Siparis::bt_barkod_okutClick);
     connect(stokKart, &QPushButton::clicked, this, &TFrm_Siparis::bt_stok_kartClick);
     resize(1180, 700);
 }

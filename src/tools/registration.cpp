@@ -4,6 +4,7 @@
 #include "master/stok_liste.h"
 #include "shell/commands.h"
 #include "tools/barkod_yazdir.h"
+#include "tools/documentlines.h"
 #include "tools/excel_aktar.h"
 #include "tools/fiyat_guncelle.h"
 #include "ui/windows.h"
@@ -26,6 +27,7 @@ void registerWindows()
     TFrm_Stok_Liste::topluGrup = [](TFrm_Stok_Liste* list) { TFrm_StokGrup_Guncelle::open(list); };
     TFrm_Stok_Liste::exceldenAktar = [](TFrm_Stok_Liste* list) { TFrm_Stok_Excel::open(list); };
     TFrm_Cari_Liste::exceldenAktar = [](TFrm_Cari_Liste* list) { TFrm_Cari_Excel::open(list); };
+    registerEditorHooks();
 }
 
 } // namespace tools

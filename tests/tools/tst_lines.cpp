@@ -10,7 +10,13 @@
 #include "pos/errorsound.h"
 #include "sheet/reader.h"
 #include "sheet/writer.h"
+#include "documents/document.h"
+#include "documents/fatura.h"
+#include "reports/modal.h"
+#include "store/codes.h"
 #include "tools/barkod_okut.h"
+#include "tools/documentlines.h"
+#include "ui/lookupcombo.h"
 #include "tools/islem_excel.h"
 #include "tools/linetarget.h"
 #include "ui/filedialogs.h"
@@ -18,6 +24,8 @@
 #include "ui/numberedit.h"
 
 #include <QLineEdit>
+#include <QPushButton>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QSpinBox>
 #include <QToolButton>
@@ -119,6 +127,7 @@ private slots:
     void import();
     void errorUndoesOnlyThisImport();
     void barcodeDialog();
+    void editorBarcodeDialog();
 
 private:
     std::unique_ptr<Company> c;
@@ -269,6 +278,37 @@ void TstLines::barcodeDialog()
     w.findChild<QToolButton*>("bt_ekle")->click();
     QCOMPARE(answers->last().text, receipt.refusalText);
     QCOMPARE(receipt.lines()->rowCount(), 1);
+}
+
+// The invoice editor's "Barkod Okut" opens the dialog on the editor's own document: the scans
+// land in its lines, inside its transaction (gone with "İptal"), and nowhere else.
+void TstLines::editorBarcodeDialog()
+{
+    tools::registerEditorHooks();
+    documents::Document other(c->dm.get(), store::DocumentTable::Fatura);
+    other.start(codes::Tipi::SatisFatura);
+    bool scanned = false;
+    testsupport::OnModal<TFrm_Fatura> editor([&](TFrm_Fatura* f) {
+        const auto leave = qScopeGuard([f] { f->findChild<QPushButton*>("bt_iptal")->click(); });
+        f->findChild<ui::LookupCombo*>("lc_cari")->setKey(cari);
+        testsupport::OnModal<TFrm_Barkod_Okut> dialog([&](TFrm_Barkod_Okut* w) {
+            for (int i = 0; i < 2; ++i) {
+                w->barcodeBox()->setText("8690000000011");
+                QTest::keyClick(w->barcodeBox(), Qt::Key_Return);
+            }
+            w->close();
+        });
+        f->findChild<QPushButton*>("bt_barkod_okut")->click();
+        QVERIFY(dialog.happened());
+        QCOMPARE(f->document()->lineCount(), 1);
+        QCOMPARE(f->document()->lines()->value(0, "MIKTAR").toDouble(), 2.0);
+        scanned = true;
+    });
+    TFrm_Fatura::openNew(codes::Tipi::SatisFatura, nullptr);
+    QVERIFY(editor.happened());
+    QVERIFY(scanned);
+    QCOMPARE(other.lineCount(), 0);
+    QCOMPARE(c->seen("select count(*) from fatura_satir").toInt(), 0);
 }
 
 QTEST_MAIN(TstLines)
