@@ -44,6 +44,8 @@ int main(int argc, char** argv)
         TFrm_Giris login;
         login.exec();
     }
+    // Connected now: the signals are ours again (see installShutdown).
+    shell::installShutdown();
     // A cancelled login made no main window: the program ends here.
     if (!TFrm_Ana_Form::instance)
         return shell::finishShutdown();

@@ -70,7 +70,7 @@ void DocumentEditor::addEditorHook(store::DocumentTable table, EditorHook hook)
 }
 
 DocumentEditor::DocumentEditor(store::DocumentTable table, const char* objectName, const QString& title, QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowMaximizeButtonHint)
+    : ui::ButtonExitDialog(parent, true)
 {
     setObjectName(QLatin1String(objectName));
     setWindowTitle(title);
@@ -498,38 +498,6 @@ void DocumentEditor::runModal(DocumentEditor* editor)
     QPointer<DocumentEditor> alive(editor);
     ui::execModal(editor);
     delete alive.data();
-}
-
-void DocumentEditor::leave(int result)
-{
-    m_leaving = true;
-    done(result);
-    close();
-}
-
-void DocumentEditor::reject()
-{
-    // No close box and no Escape: an editor is left through "Kaydet" or "İptal".
-    if (m_leaving)
-        QDialog::reject();
-}
-
-void DocumentEditor::closeEvent(QCloseEvent* event)
-{
-    if (m_leaving) {
-        QDialog::closeEvent(event);
-        return;
-    }
-    event->ignore();
-}
-
-void DocumentEditor::keyPressEvent(QKeyEvent* event)
-{
-    if (event->key() == Qt::Key_Escape) {
-        event->accept();
-        return;
-    }
-    QDialog::keyPressEvent(event);
 }
 
 } // namespace documents

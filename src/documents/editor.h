@@ -1,5 +1,6 @@
 #pragma once
 #include "documents/document.h"
+#include "ui/buttonexitdialog.h"
 #include "ui/gridcolumn.h"
 
 #include <QDialog>
@@ -38,7 +39,7 @@ class LinesModel;
 // with its two card buttons, the barcode box, the line grid, the line panel's common commands and
 // the way out ("Kaydet" or "İptal" only: no close box, no Escape). Subclasses lay out their own
 // fields and add what their kind needs.
-class DocumentEditor : public QDialog {
+class DocumentEditor : public ui::ButtonExitDialog {
     Q_OBJECT
 public:
     ~DocumentEditor() override;
@@ -111,10 +112,6 @@ protected:
 
     // Shows an editor modally and frees it once closed, so the next opener finds none.
     static void runModal(DocumentEditor* editor);
-    void leave(int result);
-    void reject() override;
-    void closeEvent(QCloseEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
 
     Document* m_doc;
     HeaderBinder* m_binder;
@@ -128,7 +125,6 @@ protected:
     QLineEdit* m_barkod = nullptr;
     QPushButton *m_kaydet, *m_iptal;
     QPushButton* m_yeniCari = nullptr;
-    bool m_leaving = false;
 };
 
 } // namespace documents

@@ -25,7 +25,7 @@
 namespace ledgers {
 
 ReceiptWindow::ReceiptWindow(store::DocumentTable table, const QString& objectName, const QString& caption, QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
+    : ui::ButtonExitDialog(parent)
     , m_receipt(std::make_unique<Receipt>(TFrm_DataModule::instance(), table, this))
 {
     setObjectName(objectName);
@@ -266,38 +266,6 @@ void ReceiptWindow::print(bool design)
         else
             rp->preview(file, sources, this);
     });
-}
-
-void ReceiptWindow::leave(int result)
-{
-    m_leaving = true;
-    done(result);
-    close();
-}
-
-void ReceiptWindow::reject()
-{
-    // Left through "Kaydet" or "İptal" only.
-    if (m_leaving)
-        QDialog::reject();
-}
-
-void ReceiptWindow::closeEvent(QCloseEvent* event)
-{
-    if (m_leaving) {
-        QDialog::closeEvent(event);
-        return;
-    }
-    event->ignore();
-}
-
-void ReceiptWindow::keyPressEvent(QKeyEvent* event)
-{
-    if (event->key() == Qt::Key_Escape) {
-        event->accept();
-        return;
-    }
-    QDialog::keyPressEvent(event);
 }
 
 } // namespace ledgers

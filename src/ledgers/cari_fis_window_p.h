@@ -1,4 +1,5 @@
 #pragma once
+#include "ui/buttonexitdialog.h"
 #include "documents/opener.h"
 #include "ledgers/cari_fis_kit.h"
 
@@ -33,7 +34,7 @@ namespace ledgers {
 // drop-down above, the receipt's tabs, "Yazdır", "Çıktı Tasarla", "Kaydet" and "İptal" below;
 // no close box and no Escape. The window collects values through a HeaderBinder and shows
 // them; its Receipt writes, checks and saves.
-class ReceiptWindow : public QDialog {
+class ReceiptWindow : public ui::ButtonExitDialog {
     Q_OBJECT
 public:
     ~ReceiptWindow() override;
@@ -96,12 +97,7 @@ protected:
     bool trySave();
     void afterOpen();
 
-    void reject() override;
-    void closeEvent(QCloseEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
-
 private:
-    void leave(int result);
     void print(bool design);
 
     std::unique_ptr<Receipt> m_receipt;
@@ -112,7 +108,6 @@ private:
     QWidget* m_page = nullptr;
     QFormLayout* m_form = nullptr;
     QPushButton *m_kaydet = nullptr, *m_iptal = nullptr, *m_yazdir = nullptr, *m_tasarla = nullptr;
-    bool m_leaving = false;
 };
 
 } // namespace ledgers

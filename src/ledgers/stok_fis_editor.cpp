@@ -103,7 +103,7 @@ void ReceiptEditor::setImportHook(ImportHook hook) { importHook() = std::move(ho
 void ReceiptEditor::setBarcodeHook(Hook hook) { barcodeHook() = std::move(hook); }
 
 ReceiptEditor::ReceiptEditor(bool transfer, QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowMaximizeButtonHint)
+    : ui::ButtonExitDialog(parent, true)
     , m_transfer(transfer)
 {
     setModal(true);
@@ -610,38 +610,6 @@ void ReceiptEditor::bt_iptalClick()
 {
     ui::guarded(this, [&] { m_doc->cancel(); });
     leave(QDialog::Rejected);
-}
-
-void ReceiptEditor::leave(int result)
-{
-    m_leaving = true;
-    done(result);
-    close();
-}
-
-void ReceiptEditor::reject()
-{
-    // No close box and no Escape: the window is left through "Kaydet" or "İptal".
-    if (m_leaving)
-        QDialog::reject();
-}
-
-void ReceiptEditor::closeEvent(QCloseEvent* event)
-{
-    if (m_leaving) {
-        QDialog::closeEvent(event);
-        return;
-    }
-    event->ignore();
-}
-
-void ReceiptEditor::keyPressEvent(QKeyEvent* event)
-{
-    if (event->key() == Qt::Key_Escape) {
-        event->accept();
-        return;
-    }
-    QDialog::keyPressEvent(event);
 }
 
 } // namespace ledgers

@@ -1,4 +1,5 @@
 #pragma once
+#include "ui/buttonexitdialog.h"
 #include "documents/opener.h"
 
 #include <QDialog>
@@ -34,7 +35,7 @@ class StockReceipt;
 // transaction of its own, the header editors bound to it, the line grid, adding lines by
 // picker or barcode, printing, and the Kaydet/İptal close protocol (no close box, no Escape).
 // The window only collects values and shows rows; the document writes.
-class ReceiptEditor : public QDialog {
+class ReceiptEditor : public ui::ButtonExitDialog {
     Q_OBJECT
 public:
     ~ReceiptEditor() override;
@@ -79,16 +80,11 @@ protected:
     bool startCopy(const QVariant& sourceId, QWidget* parent);
     void afterOpen();
 
-    void reject() override;
-    void closeEvent(QCloseEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
-
 private:
     void build();
     QWidget* buildGeneral();
     QWidget* buildDetails();
     void showKind();
-    void leave(int result);
     void focusWarehouse();
     bool print(bool design);
 
@@ -107,7 +103,6 @@ private:
     QPushButton *m_kaydet = nullptr, *m_iptal = nullptr, *m_yeni = nullptr, *m_yazdir = nullptr, *m_tasarla = nullptr;
     QPushButton *m_urunEkle = nullptr, *m_urunSil = nullptr, *m_barkodOkut = nullptr, *m_yeniCari = nullptr;
     QToolButton* m_excel = nullptr;
-    bool m_leaving = false;
 };
 
 } // namespace ledgers

@@ -1,4 +1,5 @@
 #include "shell/giris.h"
+#include "shell/shutdown.h"
 
 #include "shell/acilis.h"
 #include "shell/mainform.h"
@@ -123,6 +124,8 @@ void TFrm_Giris::FormShow()
     const store::DbSettings settings = store::readDbSettings();
     m_folder = settings.folder;
     firma->openRegistry(settings.folder, settings);
+    // The first connection: the signals belong to the program, not to the database client.
+    shell::rearmSignals();
     firma->Tbl_Firmalar->close();
     firma->Tbl_Firmalar->open();
     Cmb_Firma->clear();

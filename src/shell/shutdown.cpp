@@ -143,10 +143,31 @@ void closeModalWindows()
 
 } // namespace
 
-void installShutdown()
+static void armSignals()
+{
+    struct sigaction sa = {};
+    sa.sa_handler = onSignal;
+    sigemptyset(&sa.sa_mask);
+    sa.sa_flags = SA_RESTART;
+    for (int sig : {SIGTERM, SIGINT, SIGHUP})
+        ::sigaction(sig, &sa, nullptr);
+}
+
+void rearmSignals()
 {
     if (s_pipe[0] >= 0)
+        armSignals();
+}
+
+void installShutdown()
+{
+    if (s_pipe[0] >= 0) {
+        // The database client puts handlers of its own on SIGINT and SIGTERM at its first
+        // attachment; they would detach every connection from another thread while ours
+        // rolls back. Called again once connected, ours take the signals back.
+        armSignals();
         return;
+    }
     if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, s_pipe) != 0)
         return;
     ::fcntl(s_pipe[0], F_SETFL, O_NONBLOCK);
@@ -158,12 +179,7 @@ void installShutdown()
         }
         requestShutdown();
     });
-    struct sigaction sa = {};
-    sa.sa_handler = onSignal;
-    sigemptyset(&sa.sa_mask);
-    sa.sa_flags = SA_RESTART;
-    for (int sig : {SIGTERM, SIGINT, SIGHUP})
-        ::sigaction(sig, &sa, nullptr);
+    armSignals();
     // A display that went away breaks the pipe to it: that must end the run through Qt's
     // exit() below, not kill the till in the middle of a write.
     ::signal(SIGPIPE, SIG_IGN);

@@ -19,7 +19,12 @@ namespace shell {
 //   login.exec();
 //   const int rc = shell::shutdownRequested() ? 0 : app.exec();
 //   if (shell::shutdownRequested()) return shell::finishShutdown();
+// Called again once the first connection is open, it takes the three signals back from the
+// database client, which installs handlers of its own at its first attachment.
 void installShutdown();
+// The same, for the window that makes the first connection (the login): nothing when the
+// shutdown handling is not installed.
+void rearmSignals();
 
 // Databases (data::Database children) of `root` are rolled back and detached at the end.
 void watchConnections(QObject* root);

@@ -170,6 +170,7 @@ inline int tillMain(int argc, char** argv)
     company.openCompany({store::companyPath(s.folder, QStringLiteral("DEMO")), s.user, s.password, {}});
     company.Para_Ondalik();
     company.Miktar_Ondalik();
+    shell::installShutdown(); // connected: take the signals back from the database client
 
     QTimer::singleShot(0, [] { TFrm_Ana_Form::startAfterLogin(); });
     if (mode == "idle") {

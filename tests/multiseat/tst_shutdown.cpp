@@ -56,7 +56,7 @@ bool catches(qint64 pid, int sig)
 
 } // namespace
 
-class TestShutdown : public QObject {
+class TstShutdown : public QObject {
     Q_OBJECT
 private slots:
     void table_data();
@@ -65,7 +65,7 @@ private slots:
     void programAtLogin();
 };
 
-void TestShutdown::table_data()
+void TstShutdown::table_data()
 {
     QTest::addColumn<int>("sig");
     QTest::addColumn<QByteArray>("mode");
@@ -75,7 +75,7 @@ void TestShutdown::table_data()
             QTest::addRow("%s %s", name, mode) << sig << QByteArray(mode);
 }
 
-void TestShutdown::table()
+void TstShutdown::table()
 {
     QFETCH(int, sig);
     QFETCH(QByteArray, mode);
@@ -115,7 +115,7 @@ void TestShutdown::table()
              1);
 }
 
-void TestShutdown::displayLost()
+void TstShutdown::displayLost()
 {
     if (QStandardPaths::findExecutable(QStringLiteral("Xvfb")).isEmpty())
         QSKIP("Xvfb is not installed");
@@ -149,7 +149,7 @@ void TestShutdown::displayLost()
 }
 
 // The program itself, at its login window: the handler is installed by main().
-void TestShutdown::programAtLogin()
+void TstShutdown::programAtLogin()
 {
     const QString program = testsupport::binDir() + QStringLiteral("/rozuza");
     if (!QFile::exists(program))
