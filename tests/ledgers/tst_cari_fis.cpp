@@ -34,7 +34,7 @@
 
 using ledgers::Refusal;
 
-class TestCariFis : public QObject {
+class TstCariFis : public QObject {
     Q_OBJECT
 
     testsupport::ReportFixture fx_;
@@ -555,5 +555,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestCariFis)
+QTEST_MAIN(TstCariFis)
 #include "tst_cari_fis.moc"

@@ -32,7 +32,7 @@
 #include <QToolButton>
 #include <QtTest>
 
-class TestKasaFis : public QObject {
+class TstKasaFis : public QObject {
     Q_OBJECT
 
     testsupport::ReportFixture fx_;
@@ -510,5 +510,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestKasaFis)
+QTEST_MAIN(TstKasaFis)
 #include "tst_kasa_fis.moc"

@@ -54,7 +54,7 @@ QStringList barcodesOf(const Shop& shop, const QString& path = {})
 
 } // namespace
 
-class TestCrash : public QObject {
+class TstCrash : public QObject {
     Q_OBJECT
 private slots:
     void atEachStep();
@@ -67,7 +67,7 @@ private:
     void check(const Shop& shop, const QString& path, int baseline, const QStringList& reported, bool maybeOneMore, int* known);
 };
 
-QStringList TestCrash::run(const Shop& shop, const QStringList& scanned, const QProcessEnvironment& env, int killAfterMs, bool* killed)
+QStringList TstCrash::run(const Shop& shop, const QStringList& scanned, const QProcessEnvironment& env, int killAfterMs, bool* killed)
 {
     Till till;
     till.start(shop, "pay", scanned, env);
@@ -89,7 +89,7 @@ QStringList TestCrash::run(const Shop& shop, const QStringList& scanned, const Q
 }
 
 // Every reported receipt is there; at most one more committed just before the kill.
-void TestCrash::check(const Shop& shop, const QString& path, int baseline, const QStringList& reported, bool maybeOneMore, int* known)
+void TstCrash::check(const Shop& shop, const QString& path, int baseline, const QStringList& reported, bool maybeOneMore, int* known)
 {
     auto db = shop.connect(path);
     const Audit a = audit(db.get(), baseline);
@@ -103,7 +103,7 @@ void TestCrash::check(const Shop& shop, const QString& path, int baseline, const
     *known = a.sales;
 }
 
-void TestCrash::atEachStep()
+void TstCrash::atEachStep()
 {
     Shop shop;
     const QStringList scanned = barcodesOf(shop);
@@ -138,7 +138,7 @@ void TestCrash::atEachStep()
     check(shop, {}, baseline, paid, false, &known);
 }
 
-void TestCrash::atRandom_data()
+void TstCrash::atRandom_data()
 {
     QTest::addColumn<bool>("onServer");
     QTest::addColumn<int>("runs");
@@ -148,7 +148,7 @@ void TestCrash::atRandom_data()
     QTest::newRow("server") << true << (runs > 0 ? runs : 6);
 }
 
-void TestCrash::atRandom()
+void TstCrash::atRandom()
 {
     QFETCH(bool, onServer);
     QFETCH(int, runs);
@@ -196,7 +196,7 @@ int main(int argc, char** argv)
     if (qgetenv("ROZUZA_TILL") == "pay")
         return payMain(argc, argv);
     QApplication app(argc, argv);
-    TestCrash t;
+    TstCrash t;
     return QTest::qExec(&t, argc, argv);
 }
 

@@ -43,13 +43,13 @@ int run(const QString& program, const QStringList& args, const QString& user, co
 
 } // namespace
 
-class TestServerLayout : public QObject {
+class TstServerLayout : public QObject {
     Q_OBJECT
 private slots:
     void ownUserAndBackup();
 };
 
-void TestServerLayout::ownUserAndBackup()
+void TstServerLayout::ownUserAndBackup()
 {
     if (!FbServer::installed())
         QSKIP("no Firebird server installed (Debian: firebird3.0-server-core)");
@@ -174,7 +174,7 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsSet("ROZUZA_TILL"))
         return tillMain(argc, argv);
     QApplication app(argc, argv);
-    TestServerLayout t;
+    TstServerLayout t;
     return QTest::qExec(&t, argc, argv);
 }
 

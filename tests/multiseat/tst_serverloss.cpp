@@ -11,7 +11,7 @@
 
 using namespace multiseat;
 
-class TestServerLoss : public QObject {
+class TstServerLoss : public QObject {
     Q_OBJECT
 private slots:
     void initTestCase();
@@ -22,7 +22,7 @@ private:
     FbServer* m_server = nullptr;
 };
 
-void TestServerLoss::initTestCase()
+void TstServerLoss::initTestCase()
 {
     if (!FbServer::installed())
         QSKIP("no Firebird server installed (Debian: firebird3.0-server-core)");
@@ -31,7 +31,7 @@ void TestServerLoss::initTestCase()
     QVERIFY2(m_server, qPrintable(why));
 }
 
-void TestServerLoss::lost_data()
+void TstServerLoss::lost_data()
 {
     QTest::addColumn<bool>("crash");
     QTest::addColumn<bool>("inPayment");
@@ -41,7 +41,7 @@ void TestServerLoss::lost_data()
     QTest::newRow("crashed during a payment") << true << true;
 }
 
-void TestServerLoss::lost()
+void TstServerLoss::lost()
 {
     QFETCH(bool, crash);
     QFETCH(bool, inPayment);
@@ -125,7 +125,7 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsSet("ROZUZA_TILL"))
         return tillMain(argc, argv);
     QApplication app(argc, argv);
-    TestServerLoss t;
+    TstServerLoss t;
     return QTest::qExec(&t, argc, argv);
 }
 

@@ -175,7 +175,7 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsSet("ROZUZA_TILL"))
         return tillMain(argc, argv);
     QApplication app(argc, argv);
-    TestShutdown t;
+    TstShutdown t;
     return QTest::qExec(&t, argc, argv);
 }
 

@@ -9,13 +9,13 @@
 
 using namespace multiseat;
 
-class TestSoak : public QObject {
+class TstSoak : public QObject {
     Q_OBJECT
 private slots:
     void twoTills();
 };
 
-void TestSoak::twoTills()
+void TstSoak::twoTills()
 {
     if (!FbServer::installed())
         QSKIP("no Firebird server installed (Debian: firebird3.0-server-core)");
@@ -57,7 +57,7 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsSet("ROZUZA_SOAK_ROLE"))
         return soak::childMain(argc, argv);
     QApplication app(argc, argv);
-    TestSoak t;
+    TstSoak t;
     return QTest::qExec(&t, argc, argv);
 }
 
