@@ -459,8 +459,8 @@ inline Result run(const Setup& s)
     QHash<QString, double> expectedStock; // barcode -> sold
     QStringList receipts, resumed;
     double paidTotal = 0;
-    auto addLines = [&](const QString& spec, int sign) {
-        for (const QString& part : spec.split(u',', Qt::SkipEmptyParts)) {
+    auto addLines = [&](const QString& items, int sign) {
+        for (const QString& part : items.split(u',', Qt::SkipEmptyParts)) {
             const int colon = int(part.lastIndexOf(u':'));
             expectedStock[part.left(colon)] += sign * part.mid(colon + 1).toDouble();
         }
