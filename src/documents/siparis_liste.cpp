@@ -272,6 +272,8 @@ TFrm_Siparis_Liste::TFrm_Siparis_Liste(QWidget* parent)
     QAction* bekliyor = menu->addAction(QStringLiteral("Bekliyor"));
     bekliyor->setObjectName(QStringLiteral("mi_bekliyor"));
     durum->setMenu(menu);
+    // Room for the menu arrow beside the text.
+    durum->setMinimumWidth(durum->fontMetrics().horizontalAdvance(durum->text()) + 36);
     connect(kapandi, &QAction::triggered, this, &TFrm_Siparis_Liste::mi_kapandiClick);
     connect(bekliyor, &QAction::triggered, this, &TFrm_Siparis_Liste::mi_bekliyorClick);
     connect(addButton("bt_aktar_irsaliye", QStringLiteral("Aktar (İrsaliye)")), &QPushButton::clicked, this,

@@ -93,31 +93,31 @@ TFrm_Siparis_Liste_Stok::TFrm_Siparis_Liste_Stok(QWidget* parent)
 
     auto* kdvDurum = new ui::Lookup({{1, codes::kdvDurumCaption(1)}, {2, codes::kdvDurumCaption(2)}}, this);
     auto* statu = new ui::Lookup({{1, QStringLiteral("Bekliyor")}, {2, QStringLiteral("Kapandı")}}, this);
+    // What was ordered, delivered and is pending first; prices and VAT to the right.
     grid()->setColumns({
         GridColumn("SIPARIS_EVRAK_NO", QStringLiteral("Evrak No")).withWidth(95),
         GridColumn("TARIH", QStringLiteral("Evrak Tarihi"), ColumnFormat::Date).withWidth(85),
-        GridColumn("KODU", QStringLiteral("Cari Kodu")).withWidth(80),
-        GridColumn("UNVANI", QStringLiteral("Cari Adı/Ünvanı")).withWidth(170),
-        GridColumn("STOK_KODU", QStringLiteral("Ürün Kodu")).withWidth(90),
-        GridColumn("STOK_ADI", QStringLiteral("Ürün Adı")).withWidth(180),
+        GridColumn("KODU", QStringLiteral("Cari Kodu")).withWidth(70),
+        GridColumn("UNVANI", QStringLiteral("Cari Adı/Ünvanı")).withWidth(160),
+        GridColumn("STOK_KODU", QStringLiteral("Ürün Kodu")).withWidth(80),
+        GridColumn("STOK_ADI", QStringLiteral("Ürün Adı")).withWidth(170),
+        GridColumn("MIKTAR", QStringLiteral("Miktar"), ColumnFormat::Quantity).withWidth(65),
+        GridColumn("BIRIM", QStringLiteral("Birim")).withWidth(50),
+        GridColumn("TESLIM_MIKTARI", QStringLiteral("Teslim Miktarı"), ColumnFormat::Quantity).withWidth(95),
+        GridColumn("BEKLEYEN_MIKTAR", QStringLiteral("Bekleyen Miktar"), ColumnFormat::Quantity).withWidth(105),
+        GridColumn("STATU", QStringLiteral("Statü")).withLookup(statu).withWidth(70),
+        GridColumn("TESLIM_TARIHI", QStringLiteral("Teslim Tarihi"), ColumnFormat::Date).withWidth(90),
         GridColumn("FIYAT", QStringLiteral("Birim Fiyat"), ColumnFormat::Money).withPattern(QStringLiteral(",0.0000 ;-,0.0000 ")).withWidth(90),
         GridColumn("KDV_DURUM", QStringLiteral("Kdv Durumu")).withLookup(kdvDurum).withWidth(80),
         GridColumn("KDV_ORANI", QStringLiteral("Kdv %"), ColumnFormat::Int).withWidth(50),
         GridColumn("ISKONTO_ORANI", QStringLiteral("İsk. %"), ColumnFormat::Money).withWidth(55),
-        GridColumn("STATU", QStringLiteral("Statü")).withLookup(statu).withWidth(75),
-        GridColumn("TESLIM_TARIHI", QStringLiteral("Teslim Tarihi"), ColumnFormat::Date).withWidth(90),
-        GridColumn("MIKTAR", QStringLiteral("Miktar"), ColumnFormat::Quantity).withWidth(70),
-        GridColumn("BIRIM", QStringLiteral("Birim")).withWidth(55),
         GridColumn("TUTAR", QStringLiteral("Tutar"), ColumnFormat::Money).withWidth(95),
-        GridColumn("TESLIM_MIKTARI", QStringLiteral("Teslim Miktarı"), ColumnFormat::Quantity).withWidth(95),
-        GridColumn("BEKLEYEN_MIKTAR", QStringLiteral("Bekleyen Miktar"), ColumnFormat::Quantity).withWidth(105),
     });
     grid()->addSummary("STOK_KODU", ui::DataGrid::SummaryKind::Count, QStringLiteral("Satır : ,0"));
     for (const char* field : {"MIKTAR", "TUTAR", "TESLIM_MIKTARI", "BEKLEYEN_MIKTAR"})
         grid()->addSummary(QLatin1String(field), ui::DataGrid::SummaryKind::Sum);
     grid()->setFilterRowVisible(true);
     grid()->setFilterRowHint(QStringLiteral("Arama ve filtre tanımlamak için buraya tıklayın."));
-    grid()->setStretchField(QStringLiteral("STOK_ADI"));
     connect(grid(), &ui::DataGrid::rowActivated, this, &TFrm_Siparis_Liste_Stok::bt_duzenleClick);
     resize(1260, 640);
 }
