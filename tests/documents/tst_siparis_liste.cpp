@@ -186,6 +186,12 @@ private slots:
         QCOMPARE(instance(), w);
         w->findChild<QPushButton*>("bt_sorgula")->click();
         QVERIFY(w->hasSearched());
+        // "Yeni": the main window's own command, so the order editor opens beside the list.
+        w->findChild<QAction*>("mi_yeni_alinan")->trigger();
+        QVERIFY(TFrm_Siparis::instance);
+        QCOMPARE(TFrm_Siparis::instance->document()->tipi(), codes::Tipi::AlinanSiparis);
+        TFrm_Siparis::instance->findChild<QPushButton*>("bt_iptal")->click();
+        QTRY_VERIFY(!TFrm_Siparis::instance);
         w->findChild<QPushButton*>("bt_kapat")->click();
         QTRY_VERIFY(!instance());
     }
