@@ -240,7 +240,7 @@ void TFrm_Siparis::print(const documents::PrintAction& action)
     if (!ui::guarded(this, [&] {
             // A new numbered order whose number another order took meanwhile does not print
             // under it: it gets the next one and the user prints again.
-            if (!m_doc->isViewOnly())
+            if (!m_doc->isViewOnly() && action.kind != documents::PrintAction::Design)
                 renumbered = !m_doc->renumberIfTaken().isEmpty();
         }))
         return;
