@@ -47,14 +47,19 @@ ListQuery siparisListQuery(const SiparisFilter& f)
 
 ListQuery siparisSatirListQuery(const SiparisSatirFilter& f)
 {
+    // With a product name the product is joined inner (the condition drops lines without one
+    // anyway): the engine may then start from the matching products and reach their lines by
+    // the product index, instead of reading every order line first.
+    const QString stokJoin = f.stok.isEmpty() ? QStringLiteral("left join") : QStringLiteral("join");
     // The order's own columns under names of their own: the line has columns of the same name.
     ListQuery q(QStringLiteral("select siparis_satir.*, cari.kodu, cari.unvani, siparis.cari_id as siparis_cari_id, "
                                "siparis.statu as siparis_statu, siparis.statu_satir as siparis_statu_satir, "
                                "siparis.kapandi, siparis.evrak_no as siparis_evrak_no, stok.stok_kodu, stok.stok_adi, "
                                "stok.birim from siparis_satir "
+                               "%1 stok on stok.id = siparis_satir.stok_id "
                                "left join siparis on siparis.id = siparis_satir.siparis_id "
-                               "left join cari on cari.id = siparis.cari_id "
-                               "left join stok on stok.id = siparis_satir.stok_id"));
+                               "left join cari on cari.id = siparis.cari_id")
+                    .arg(stokJoin));
     q.contains(QStringLiteral("siparis.evrak_no"), f.evrakNo, kKodLength);
     q.contains(QStringLiteral("cari.unvani"), f.cari, kMetinLength);
     q.contains(QStringLiteral("stok.stok_adi"), f.stok, kMetinLength);
