@@ -302,6 +302,30 @@ int main(int argc, char** argv)
         const double sql = plainSql(dm.IBDatabase, dm.Tr_List, q.sql(), q.params(), runs);
         std::printf("  %6.1f ms until shown (%d rows read), plain SQL %6.1f ms, ratio %.2f (target 300 ms)\n", window,
                     w.result()->rowCount(), sql, window / sql);
+        // Where the time goes: the contains test over every product name (no index serves a
+        // contains), and the product's order lines once the product is known.
+        documents::ListQuery products(QStringLiteral("select stok.id from stok"));
+        products.contains(QStringLiteral("stok.stok_adi"), w.filter().stok, 200);
+        const double scan = plainSql(dm.IBDatabase, dm.Tr_List, products.sql(), products.params(), runs);
+        documents::ListQuery byKey = documents::siparisSatirListQuery({});
+        byKey.equals(QStringLiteral("siparis_satir.stok_id"), f.hotProduct);
+        const double lines = plainSql(dm.IBDatabase, dm.Tr_List, byKey.sql(), byKey.params(), runs);
+        std::printf("  of that: the products' contains test alone %6.1f ms; the product's lines by its key %6.1f ms\n", scan, lines);
+        if (qEnvironmentVariableIsSet("BENCH_FORMS")) {
+            const QString pattern = documents::containsPattern(w.filter().stok);
+            data::Transaction tr(dm.IBDatabase);
+            const QString upper = data::Query::scalar(dm.IBDatabase, &tr,
+                                                      QStringLiteral("select upper(cast(:P as varchar(%1) character set win1254) collate pxw_turk) "
+                                                                     "from rdb$database").arg(pattern.size()),
+                                                      {{"P", pattern}})
+                                      .toString();
+            const double pre = plainSql(dm.IBDatabase, dm.Tr_List, "select stok.id from stok where upper(stok.stok_adi) like :P escape '\\'",
+                                        {{"P", upper}}, runs);
+            const double containing = plainSql(dm.IBDatabase, dm.Tr_List, "select stok.id from stok where stok.stok_adi containing :P",
+                                               {{"P", w.filter().stok}}, runs);
+            const double bare = plainSql(dm.IBDatabase, dm.Tr_List, "select count(*) from stok", {}, runs);
+            std::printf("  forms: pattern upper-cased once %6.1f ms; containing %6.1f ms; count(*) of stok %6.1f ms\n", pre, containing, bare);
+        }
     }
     return 0;
 }
