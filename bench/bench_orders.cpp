@@ -311,21 +311,6 @@ int main(int argc, char** argv)
         byKey.equals(QStringLiteral("siparis_satir.stok_id"), f.hotProduct);
         const double lines = plainSql(dm.IBDatabase, dm.Tr_List, byKey.sql(), byKey.params(), runs);
         std::printf("  of that: the products' contains test alone %6.1f ms; the product's lines by its key %6.1f ms\n", scan, lines);
-        if (qEnvironmentVariableIsSet("BENCH_FORMS")) {
-            const QString pattern = documents::containsPattern(w.filter().stok);
-            data::Transaction tr(dm.IBDatabase);
-            const QString upper = data::Query::scalar(dm.IBDatabase, &tr,
-                                                      QStringLiteral("select upper(cast(:P as varchar(%1) character set win1254) collate pxw_turk) "
-                                                                     "from rdb$database").arg(pattern.size()),
-                                                      {{"P", pattern}})
-                                      .toString();
-            const double pre = plainSql(dm.IBDatabase, dm.Tr_List, "select stok.id from stok where upper(stok.stok_adi) like :P escape '\\'",
-                                        {{"P", upper}}, runs);
-            const double containing = plainSql(dm.IBDatabase, dm.Tr_List, "select stok.id from stok where stok.stok_adi containing :P",
-                                               {{"P", w.filter().stok}}, runs);
-            const double bare = plainSql(dm.IBDatabase, dm.Tr_List, "select count(*) from stok", {}, runs);
-            std::printf("  forms: pattern upper-cased once %6.1f ms; containing %6.1f ms; count(*) of stok %6.1f ms\n", pre, containing, bare);
-        }
     }
     return 0;
 }
