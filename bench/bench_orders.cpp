@@ -19,6 +19,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
@@ -170,19 +171,37 @@ int main(int argc, char** argv)
     const QString schema = qEnvironmentVariableIsEmpty("ROZUZA_SCHEMA_DIR") ? store::defaultSchemaDir()
                                                                              : qEnvironmentVariable("ROZUZA_SCHEMA_DIR");
     QTemporaryDir dir;
-    const QString path = dir.filePath("BENCH.FDB");
+    // BENCH_DB keeps the filled company for a look at plans afterwards (not filled again).
+    const QString kept = qEnvironmentVariable("BENCH_DB");
+    const QString path = kept.isEmpty() ? dir.filePath("BENCH.FDB") : kept;
+    const bool refill = !QFileInfo::exists(path);
     QElapsedTimer fill;
     fill.start();
-    store::buildDatabase(path, "company", schema);
-    store::fillCompany(path, products, accounts, 0);
     Filled f;
     f.hotProduct = products / 2;
+    if (refill) {
+    store::buildDatabase(path, "company", schema);
+    store::fillCompany(path, products, accounts, 0);
     {
         data::Database db;
         db.setDatabaseName(path);
         db.open();
         addNotes(&db, notes, &f);
         addOrders(&db, orders, f.hotProduct);
+    }
+    } else {
+        data::Database db;
+        db.setDatabaseName(path);
+        db.open();
+        data::Transaction tr(&db);
+        const int firstCari = data::Query::scalar(&db, &tr, "select min(id) from cari").toInt();
+        const int cariSpan = data::Query::scalar(&db, &tr, "select max(id) from cari").toInt() - firstCari + 1;
+        f.hotAccount = firstCari + cariSpan / 2;
+        data::Query big(&db, &tr, "select first 10 id from irsaliye where cari_id = :C order by id desc");
+        big.setParam("C", f.hotAccount);
+        big.exec();
+        while (big.next())
+            f.bigNotes.prepend(big.value("ID"));
     }
     std::printf("filled %d products, %d accounts, %d dispatch notes, %d orders in %.0f s\n", products, accounts, notes, orders,
                 fill.elapsed() / 1000.0);

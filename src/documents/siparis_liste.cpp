@@ -47,22 +47,32 @@ ListQuery siparisListQuery(const SiparisFilter& f)
 
 ListQuery siparisSatirListQuery(const SiparisSatirFilter& f)
 {
-    // With a product name the product is joined inner (the condition drops lines without one
-    // anyway): the engine may then start from the matching products and reach their lines by
-    // the product index, instead of reading every order line first.
-    const QString stokJoin = f.stok.isEmpty() ? QStringLiteral("left join") : QStringLiteral("join");
+    // Left to choose, the engine reads every order line and looks up its product to test the
+    // name. With a product name the statement starts from the products that pass it (a
+    // subquery, as the invoice line list does) and reaches their lines by the line's product
+    // index; the outer joins keep that order.
+    QString from = QStringLiteral("from siparis_satir ");
+    ListQuery drive(QStringLiteral("select stok.id as rz_id from stok"), QStringLiteral("S"));
+    const bool byProduct = !f.stok.isEmpty();
+    if (byProduct) {
+        drive.contains(QStringLiteral("stok.stok_adi"), f.stok, kMetinLength);
+        from = QStringLiteral("from (%1) rz left join siparis_satir on siparis_satir.stok_id = rz.rz_id ").arg(drive.sql());
+    }
     // The order's own columns under names of their own: the line has columns of the same name.
     ListQuery q(QStringLiteral("select siparis_satir.*, cari.kodu, cari.unvani, siparis.cari_id as siparis_cari_id, "
                                "siparis.statu as siparis_statu, siparis.statu_satir as siparis_statu_satir, "
                                "siparis.kapandi, siparis.evrak_no as siparis_evrak_no, stok.stok_kodu, stok.stok_adi, "
-                               "stok.birim from siparis_satir "
-                               "%1 stok on stok.id = siparis_satir.stok_id "
-                               "left join siparis on siparis.id = siparis_satir.siparis_id "
-                               "left join cari on cari.id = siparis.cari_id")
-                    .arg(stokJoin));
+                               "stok.birim ")
+                + from
+                + QStringLiteral("left join siparis on siparis.id = siparis_satir.siparis_id "
+                                 "left join cari on cari.id = siparis.cari_id "
+                                 "left join stok on stok.id = siparis_satir.stok_id"));
+    if (byProduct) {
+        q.addParams(drive.params());
+        q.require(QStringLiteral("siparis_satir.id is not null"));
+    }
     q.contains(QStringLiteral("siparis.evrak_no"), f.evrakNo, kKodLength);
     q.contains(QStringLiteral("cari.unvani"), f.cari, kMetinLength);
-    q.contains(QStringLiteral("stok.stok_adi"), f.stok, kMetinLength);
     q.between(QStringLiteral("siparis_satir.tarih"), f.ftarih, f.etarih);
     q.between(QStringLiteral("siparis_satir.teslim_tarihi"), f.tftarih, f.tetarih);
     q.in(QStringLiteral("siparis_satir.tipi"), f.tipi);
