@@ -293,17 +293,25 @@ public:
         m_grid->setObjectName(QStringLiteral("grd_siparis_aktar"));
         m_grid->setModel(new data::DataSetModel(m_lines, this));
         m_grid->setColumns({
-            ui::GridColumn(QStringLiteral("TARIH"), QStringLiteral("Tarih"), ui::ColumnFormat::Date).withWidth(90),
-            ui::GridColumn(QStringLiteral("STOK_KODU"), QStringLiteral("Ürün Kodu")).withWidth(100),
+            ui::GridColumn(QStringLiteral("TARIH"), QStringLiteral("Tarih"), ui::ColumnFormat::Date).withWidth(82),
+            ui::GridColumn(QStringLiteral("STOK_KODU"), QStringLiteral("Ürün Kodu")).withWidth(80),
             ui::GridColumn(QStringLiteral("STOK_ADI"), QStringLiteral("Ürün Adı")),
-            ui::GridColumn(QStringLiteral("TUTAR"), QStringLiteral("Tutar"), ui::ColumnFormat::Money).withWidth(95),
-            ui::GridColumn(QStringLiteral("MIKTAR"), QStringLiteral("Miktar"), ui::ColumnFormat::Quantity).withWidth(70),
-            ui::GridColumn(QStringLiteral("BIRIM"), QStringLiteral("Birim")).withWidth(55),
-            ui::GridColumn(QStringLiteral("FIYAT"), QStringLiteral("Birim Fiyat"), ui::ColumnFormat::Money).withWidth(95),
-            ui::GridColumn(QStringLiteral("TESLIM_TARIHI"), QStringLiteral("Teslim Tarihi"), ui::ColumnFormat::Date).withWidth(95),
-            ui::GridColumn(QStringLiteral("TESLIM_MIKTARI"), QStringLiteral("Teslim Miktarı"), ui::ColumnFormat::Quantity).withWidth(95),
+            ui::GridColumn(QStringLiteral("TUTAR"), QStringLiteral("Tutar"), ui::ColumnFormat::Money).withWidth(85),
+            ui::GridColumn(QStringLiteral("MIKTAR"), QStringLiteral("Miktar"), ui::ColumnFormat::Quantity).withWidth(60),
+            ui::GridColumn(QStringLiteral("BIRIM"), QStringLiteral("Birim")).withWidth(50),
+            ui::GridColumn(QStringLiteral("FIYAT"), QStringLiteral("Birim Fiyat"), ui::ColumnFormat::Money).withWidth(85),
+            ui::GridColumn(QStringLiteral("KDV_DURUM"), QStringLiteral("Kdv Durumu"))
+                .withLookup(new ui::Lookup({{1, codes::kdvDurumCaption(1)}, {2, codes::kdvDurumCaption(2)}}, this))
+                .withWidth(78),
+            ui::GridColumn(QStringLiteral("KDV_ORANI"), QStringLiteral("Kdv %"), ui::ColumnFormat::Int).withWidth(45),
+            ui::GridColumn(QStringLiteral("ISKONTO_ORANI"), QStringLiteral("İsk. %"), ui::ColumnFormat::Money).withWidth(45),
+            ui::GridColumn(QStringLiteral("STATU"), QStringLiteral("Statü"))
+                .withLookup(new ui::Lookup({{1, QStringLiteral("Bekliyor")}, {2, QStringLiteral("Kapandı")}}, this))
+                .withWidth(65),
+            ui::GridColumn(QStringLiteral("TESLIM_TARIHI"), QStringLiteral("Teslim Tarihi"), ui::ColumnFormat::Date).withWidth(88),
+            ui::GridColumn(QStringLiteral("TESLIM_MIKTARI"), QStringLiteral("Teslim Miktarı"), ui::ColumnFormat::Quantity).withWidth(92),
             ui::GridColumn(QStringLiteral("BEKLEYEN_MIKTAR"), QStringLiteral("Bekleyen Miktar"), ui::ColumnFormat::Quantity)
-                .withWidth(105),
+                .withWidth(102),
         });
         m_grid->setReadOnly(true);
         m_grid->setStretchField(QStringLiteral("STOK_ADI"));
