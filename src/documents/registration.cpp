@@ -7,6 +7,7 @@
 #include "documents/opener.h"
 #include "documents/print.h"
 #include "documents/siparis.h"
+#include "documents/uyari.h"
 #include "shell/commands.h"
 
 namespace documents {
@@ -83,6 +84,13 @@ void registerInvoiceLists()
     shell::registerWindow(shell::Window::IrsaliyeListe, list<TFrm_Irsaliye_Liste>());
 }
 
+// "Hatırlatıcı": modal, at login too.
+void registerReminders()
+{
+    shell::registerWindow(shell::Window::Hatirlatici, {shell::instanceOf<TFrm_Uyari>(),
+                                                        [](const shell::CommandContext& ctx) { TFrm_Uyari::run(ctx.mainWindow); }});
+}
+
 } // namespace
 
 void registerWindows()
@@ -91,6 +99,7 @@ void registerWindows()
     registerDispatchEditor();
     registerOrderEditor();
     registerInvoiceLists();
+    registerReminders();
 }
 
 } // namespace documents
