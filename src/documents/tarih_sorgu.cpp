@@ -53,8 +53,7 @@ TFrm_Tarih_Sorgu::TFrm_Tarih_Sorgu(Mode mode, QWidget* parent) : QDialog(parent)
     layout->addWidget(heading);
     layout->addLayout(dates);
     layout->addLayout(buttons);
-    resize(340, 150);
-    setFixedSize(size());
+    setFixedSize(sizeHint().expandedTo(QSize(340, 150)));
 }
 
 QDate TFrm_Tarih_Sorgu::from() const { return m_from->date(); }

@@ -20,6 +20,9 @@
 #include "ui/messageservice.h"
 
 #include <QCheckBox>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QSettings>
 #include <QTabWidget>
@@ -461,6 +464,43 @@ private slots:
         click(w, "bt_irs_excel");
         QCOMPARE(files.requests().size(), 1);
         QVERIFY(QFileInfo(path).size() > 0);
+    }
+
+    // Every tab with its list loaded: no button or heading cut by the fixed size. With
+    // UYARI_SHOTS set, each tab and the date dialog are saved there as pictures.
+    void layoutFits()
+    {
+        const QString shots = qEnvironmentVariable("UYARI_SHOTS");
+        if (!shots.isEmpty())
+            QDir().mkpath(shots);
+        TFrm_Uyari w;
+        w.show();
+        const QList<std::pair<TFrm_Uyari::Tab, const char*>> loads = {{TFrm_Uyari::CariTab, "bt_cari_bugun"},
+                                                                      {TFrm_Uyari::KasaTab, "bt_kasa_bugun"},
+                                                                      {TFrm_Uyari::StokTab, "bt_stok_minimum"},
+                                                                      {TFrm_Uyari::IrsaliyeTab, "bt_irs_bekleyen"}};
+        for (const auto& [tab, button] : loads) {
+            w.tabs()->setCurrentIndex(tab);
+            click(w, button);
+            QVERIFY(w.list(tab)->rowCount() > 0);
+            QCoreApplication::processEvents();
+            for (QWidget* c : w.tabs()->currentWidget()->findChildren<QWidget*>()) {
+                if ((qobject_cast<QPushButton*>(c) || qobject_cast<QLabel*>(c)) && c->isVisible())
+                    QVERIFY2(c->width() >= c->sizeHint().width(), qPrintable(c->objectName()));
+            }
+            if (!shots.isEmpty())
+                w.grab().save(QStringLiteral("%1/uyari_%2.png").arg(shots).arg(int(tab)));
+        }
+        TFrm_Tarih_Sorgu d(TFrm_Tarih_Sorgu::Cari, &w);
+        d.setRange(QDate::currentDate(), QDate::currentDate().addDays(7));
+        d.show();
+        QCoreApplication::processEvents();
+        for (QWidget* c : d.findChildren<QWidget*>()) {
+            if ((qobject_cast<QPushButton*>(c) || qobject_cast<QLabel*>(c)) && c->isVisible())
+                QVERIFY2(c->width() >= c->sizeHint().width(), qPrintable(c->objectName()));
+        }
+        if (!shots.isEmpty())
+            d.grab().save(shots + QStringLiteral("/tarih_sorgu.png"));
     }
 
     // The box decides whether the window opens after the next login, and only for a user who
