@@ -67,7 +67,7 @@ private:
     void exportList(Tab tab);
     // Closes the list, clears the grid's filter and runs `sql` with `params`.
     void load(Tab tab, const QString& sql, const QVariantMap& params = {});
-    void loadStock(const QString& having);
+    void loadStock(const QString& condition);
     void loadDispatch(bool lastWeek);
     // Opens the document behind a row read-only, after checking that it is still there.
     void inspect(store::DocumentTable table, const QVariant& id);
