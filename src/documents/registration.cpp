@@ -8,6 +8,7 @@
 #include "documents/print.h"
 #include "documents/siparis.h"
 #include "documents/siparis_liste.h"
+#include "documents/uyari.h"
 #include "shell/commands.h"
 
 namespace documents {
@@ -89,6 +90,13 @@ void registerInvoiceLists()
     shell::registerWindow(shell::Window::SiparisIzleme, list<TFrm_Siparis_Liste_Stok>());
 }
 
+// "Hatırlatıcı": modal, at login too.
+void registerReminders()
+{
+    shell::registerWindow(shell::Window::Hatirlatici, {shell::instanceOf<TFrm_Uyari>(),
+                                                        [](const shell::CommandContext& ctx) { TFrm_Uyari::run(ctx.mainWindow); }});
+}
+
 } // namespace
 
 void registerWindows()
@@ -97,6 +105,7 @@ void registerWindows()
     registerDispatchEditor();
     registerOrderEditor();
     registerInvoiceLists();
+    registerReminders();
 }
 
 } // namespace documents
