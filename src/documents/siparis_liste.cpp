@@ -88,12 +88,15 @@ bool deleteOrder(TFrm_DataModule* dm, const QVariant& id)
 {
     // The condition is checked on the row as it is now, not as the list read it; the lines go
     // with the order (and the rules refuse a line a document took meanwhile).
-    data::Query q(dm->IBDatabase, dm->Tr_List,
+    // Lists read on a read-only transaction; writes take a short one of their own.
+    data::Transaction tr(dm->IBDatabase);
+    data::Query q(dm->IBDatabase, &tr,
                   QStringLiteral("delete from siparis where id = :ID and kapandi = 1 and statu = 1 and statu_satir = 1"));
     q.setParam(QStringLiteral("ID"), id);
     q.exec();
     const bool deleted = q.affectedRows() == 1;
-    dm->Tr_List->commitRetaining();
+    q.close();
+    tr.commit();
     if (deleted)
         notifyDocumentsChanged(store::DocumentTable::Siparis);
     return deleted;
@@ -101,10 +104,11 @@ bool deleteOrder(TFrm_DataModule* dm, const QVariant& id)
 
 void setOrderClosed(TFrm_DataModule* dm, const QVariant& id, int kapandi)
 {
-    data::Query::execute(dm->IBDatabase, dm->Tr_List,
+    data::Transaction tr(dm->IBDatabase);
+    data::Query::execute(dm->IBDatabase, &tr,
                          QStringLiteral("update siparis set kapandi = :K where id = :ID and kapandi is distinct from :K"),
                          {{QStringLiteral("ID"), id}, {QStringLiteral("K"), kapandi}});
-    dm->Tr_List->commitRetaining();
+    tr.commit();
     notifyDocumentsChanged(store::DocumentTable::Siparis);
 }
 

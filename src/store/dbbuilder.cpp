@@ -214,7 +214,7 @@ void fillCompany(const QString& companyPath, int products, int accounts, int mov
         for (int i = 0; i < movements; ++i) {
             const bool in = i % 3 == 0;
             const double qty = 1 + i % 7;
-            mins.setParams({{"S", 1 + (i * 7919) % stokCount},
+            mins.setParams({{"S", 1 + int((qint64(i) * 7919) % stokCount)},
                             {"T", in ? 4 : 3},
                             {"G", in ? qty : 0.0},
                             {"C", in ? 0.0 : qty},
