@@ -261,8 +261,8 @@ TFrm_Cari_Rapor::TFrm_Cari_Rapor(int mode, QWidget* parent)
                   QStringLiteral("PR_ID"), QStringLiteral("PR_NAME"));
     };
     auto dates = [](Page& pg) {
-        pg.date(QStringLiteral("Başlangıç Tarihi :"), QStringLiteral("ed_ftarih"), &Criteria::ftarih);
-        pg.date(QStringLiteral("Bitiş Tarihi :"), QStringLiteral("ed_etarih"), &Criteria::etarih);
+        pg.date(QStringLiteral("Başlangıç Tarihi :"), QStringLiteral("ed_ftarih"), &Criteria::ftarih, false);
+        pg.date(QStringLiteral("Bitiş Tarihi :"), QStringLiteral("ed_etarih"), &Criteria::etarih, false);
     };
     auto yon = [](Page& pg) {
         pg.choice(QStringLiteral("Borç / Alacak :"), QStringLiteral("cb_borc_alacak"), &Criteria::giris_cikis,
