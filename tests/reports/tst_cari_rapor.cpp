@@ -240,6 +240,8 @@ void TstCariRapor::modes()
     ui::ScriptedResponder answers;
     TFrm_Cari_Rapor w(mode);
     w.show();
+    if (!qEnvironmentVariableIsEmpty("REPORT_KEEP_OUTPUT")) // the window itself, for a look
+        w.grab().save(testsupport::outputPath(out_, QStringLiteral("%1_window_%2.png").arg(w.objectName()).arg(mode)));
     const QString text = run(w, typed);
     QVERIFY2(!text.isEmpty(), qPrintable(answers.boxes().isEmpty() ? QString("no preview") : answers.boxes().last().text));
     for (const QString& s : present)
