@@ -4,6 +4,7 @@
 #include "reports/modal.h"
 
 #include "data/transaction.h"
+#include "report/designer.h"
 #include "report/previewdialog.h"
 #include "reports/cari_rapor.h"
 #include "reports/kasa_rapor.h"
@@ -48,6 +49,7 @@ private slots:
     void noRows();
     void databaseError();
     void variables();
+    void design();
     void catalogue_data();
     void catalogue();
 
@@ -342,10 +344,15 @@ void TstCariRapor::variables()
         QCOMPARE(fx_.rp->variable("Sayfa_Atla").toString(), QStringLiteral("True"));
         QCOMPARE(fx_.rp->variable("Rapor_Adi").toString(), QStringLiteral("Cari Hesap Ekstresi"));
         // Shown again: the page break starts unticked.
+        w.currentPage()->findChild<reports::TypeCheckList*>("cl_tip")->setChecked({1, 2, 9});
+        QCOMPARE(w.criteria().tipler, QStringLiteral(" 1,2,9"));
         w.hide();
         w.show();
         QCOMPARE(fx_.rp->variable("Sayfa_Atla").toString(), QStringLiteral("False"));
         QVERIFY(!w.currentPage()->findChild<QCheckBox*>("cb_sayfa_atla")->isChecked());
+        // and the type selection starts over
+        QCOMPARE(w.criteria().tipler, QStringLiteral(" "));
+        QCOMPARE(w.currentPage()->findChild<reports::TypeCheckList*>("cl_tip")->text(), QStringLiteral("Tümü"));
     }
     {
         TFrm_Cari_Rapor w(6);
@@ -354,6 +361,44 @@ void TstCariRapor::variables()
         QCOMPARE(w.criteria().ftarih, QDate::currentDate());
     }
     QVERIFY(!fx_.rp->variable("Baslangic_Tarihi").isValid() || fx_.rp->variable("Baslangic_Tarihi").toString().isEmpty());
+}
+
+// "Çıktı Tasarla" opens the mode's template with the rows of the last run (the statement's
+// invoice lines only while the designer is open); a missing template is the engine's message.
+void TstCariRapor::design()
+{
+    ui::ScriptedResponder answers;
+    TFrm_Cari_Rapor w(7);
+    w.show();
+    QString opened;
+    bool linesOpen = false;
+    {
+        testsupport::OnModal<report::PreviewDialog> preview([](report::PreviewDialog* d) { d->reject(); });
+        fill(w, Typed{.unvani = "o'neil", .ftarih = QDate(2026, 3, 1)});
+        w.findChild<QPushButton*>("bt_raporla")->click();
+        QVERIFY(preview.happened());
+    }
+    testsupport::OnModal<report::Designer> designer([&](report::Designer* d) {
+        opened = d->path();
+        linesOpen = w.Tbl_Rapor2->isOpen() && w.Tbl_Rapor2->rowCount() == 1;
+        d->close();
+    });
+    w.findChild<QPushButton*>("bt_tasarla")->click();
+    QVERIFY(designer.happened());
+    QVERIFY2(opened.endsWith("/Rp7.fr3"), qPrintable(opened));
+    QVERIFY(linesOpen);
+    QVERIFY(!w.Tbl_Rapor2->isOpen());
+    QVERIFY(answers.boxes().isEmpty());
+
+    QTemporaryDir empty;
+    fx_.rp->setTemplateFolder(empty.path());
+    w.findChild<QPushButton*>("bt_tasarla")->click();
+    w.findChild<QPushButton*>("bt_raporla")->click();
+    fx_.rp->setTemplateFolder(QStringLiteral(ROZUZA_SOURCE_DIR "/resources/runtime/Rapor"));
+    QCOMPARE(answers.boxes().size(), 2);
+    for (const ui::MessageRequest& box : answers.boxes())
+        QVERIFY2(box.text.contains("Rp7.fr3"), qPrintable(box.text));
+    QVERIFY(w.isVisible());
 }
 
 void TstCariRapor::catalogue_data()
