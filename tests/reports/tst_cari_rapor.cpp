@@ -33,6 +33,7 @@ struct Typed {
     QList<int> types = {};
     QVariant sign = {};
     QVariant direction = {};
+    bool pageBreak = false;
 };
 
 } // namespace
@@ -160,6 +161,8 @@ QString TstCariRapor::fill(TFrm_Cari_Rapor& w, const Typed& t)
         s->setValue(t.sign);
     if (auto* s = page->findChild<reports::ChoiceBox*>("cb_borc_alacak"))
         s->setValue(t.direction);
+    if (auto* b = page->findChild<QCheckBox*>("cb_sayfa_atla"))
+        b->setChecked(t.pageBreak);
     return page->objectName();
 }
 
@@ -208,6 +211,10 @@ void TstCariRapor::modes_data()
                                                 << QStringList{"DEVİR", "B-3"};
     QTest::newRow("4 statement, first move inside the range") << 4 << Typed{.unvani = "incir", .ftarih = mar1, .etarih = mar31}
                                                               << QStringList{"B-4", "50,00"} << QStringList{"DEVİR"};
+    QTest::newRow("4 statements on one page") << 4 << Typed{.ftarih = mar1}
+                                              << QStringList{"ŞEKERCİ", "İNCİR", "Sayfa 1 / 1"} << QStringList{"Sayfa 1 / 2"};
+    QTest::newRow("4 statements, a page each") << 4 << Typed{.ftarih = mar1, .pageBreak = true}
+                                               << QStringList{"ŞEKERCİ", "İNCİR", "Sayfa 1 / 2", "Sayfa 2 / 2"} << QStringList{};
     QTest::newRow("7 statement with lines") << 7 << Typed{.unvani = "o'neil", .ftarih = mar1, .etarih = mar31}
                                             << QStringList{"Cari Hesap Ekstresi (Stoklu)", "TEST ÜRÜN ÇİKOLATA", "U-77", "ADET", "F-1"}
                                             << QStringList{"İNCİR"};
