@@ -11,6 +11,12 @@ namespace width = reports::width;
 
 namespace {
 
+// A statement starts from the accounts and reaches their movements through CARI_ID (the outer
+// join fixes that order; as a plain join the engine walks every movement of the period first).
+// "+ 0" keeps the date index out of it: a bitmap of the whole period for each account.
+const QString kAccountsFirst = QStringLiteral(" from cari left join cari_hareket ch on ch.cari_id = cari.id");
+const QString kTarih = QStringLiteral("ch.tarih + 0");
+
 // The movement conditions a statement's opening rows and its movement rows share, so that
 // the carried-over balance is the balance of exactly the movements the page selects.
 void movementConditions(Conditions& w, const Criteria& c)
@@ -96,25 +102,24 @@ Statement statement(const Criteria& c)
     QString opening;
     if (c.ftarih.isValid()) {
         Conditions o(&p);
-        o.before(QStringLiteral("ch.tarih"), c.ftarih);
+        o.add(QStringLiteral("ch.id is not null"));
+        o.before(kTarih, c.ftarih);
         movementConditions(o, c);
         opening = QStringLiteral("select ch.cari_id, cast(%1 as date), cari.kodu, cari.unvani, "
                                  "cast(null as varchar(50) character set win1254), cast(null as date), 0, 0, "
-                                 "cast('DEVİR' as varchar(250) character set win1254), sum(ch.borc), sum(ch.alacak), 0, 0 "
-                                 "from cari_hareket ch join cari on ch.cari_id = cari.id")
+                                 "cast('DEVİR' as varchar(250) character set win1254), sum(ch.borc), sum(ch.alacak), 0, 0")
                       .arg(p.bind(c.ftarih))
-                  + o.joined(QStringLiteral(" where "))
+                  + kAccountsFirst + o.joined(QStringLiteral(" where "))
                   + QStringLiteral(" group by ch.cari_id, cari.kodu, cari.unvani union all ");
     }
     Conditions m(&p);
-    m.range(QStringLiteral("ch.tarih"), c.ftarih, c.etarih);
+    m.add(QStringLiteral("ch.id is not null"));
+    m.range(kTarih, c.ftarih, c.etarih);
     movementConditions(m, c);
-    const QString rows =
-        opening
-        + QStringLiteral("select ch.cari_id, ch.tarih, cari.kodu, cari.unvani, ch.evrak_no, ch.vade_tarihi, ch.tipi, "
-                         "ch.fatura_id, ch.aciklama, ch.borc, ch.alacak, 1, ch.id "
-                         "from cari_hareket ch join cari on ch.cari_id = cari.id")
-        + m.joined(QStringLiteral(" where "));
+    const QString rows = opening
+                         + QStringLiteral("select ch.cari_id, ch.tarih, cari.kodu, cari.unvani, ch.evrak_no, ch.vade_tarihi, "
+                                          "ch.tipi, ch.fatura_id, ch.aciklama, ch.borc, ch.alacak, 1, ch.id")
+                         + kAccountsFirst + m.joined(QStringLiteral(" where "));
     return {QStringLiteral("select x.*, sum(x.BORC - x.ALACAK) over (partition by x.CARI_ID order by x.SIRA, x.TARIH, "
                            "x.HAREKET_ID) as BAKIYE, ")
                 + reports::typeCaptionSql(QStringLiteral("x.TIPI"), reports::TypeList::CariHareket)
@@ -131,18 +136,20 @@ Statement statementLines(const Criteria& c)
 {
     Params p;
     Conditions m(&p);
-    m.range(QStringLiteral("ch.tarih"), c.ftarih, c.etarih);
+    m.add(QStringLiteral("ch.id is not null"));
+    m.range(kTarih, c.ftarih, c.etarih);
     movementConditions(m, c);
-    return {QStringLiteral("select fs.*, stok.stok_kodu as STOK_KODU, stok.stok_adi as STOK_ADI, stok.birim as BIRIM "
-                           "from fatura_satir fs left join stok on stok.id = fs.stok_id "
-                           "where fs.fatura_id in (select ch.fatura_id from cari_hareket ch "
-                           "join cari on ch.cari_id = cari.id where ch.fatura_id is not null")
-                + m.joined() + QStringLiteral(") order by fs.fatura_id, fs.id"),
+    // An invoice with two account rows (a paid sale) lists its lines once.
+    return {QStringLiteral("select distinct fs.*, stok.stok_kodu as STOK_KODU, stok.stok_adi as STOK_ADI, stok.birim as BIRIM")
+                + kAccountsFirst
+                + QStringLiteral(" join fatura_satir fs on fs.fatura_id = ch.fatura_id left join stok on stok.id = fs.stok_id")
+                + m.joined(QStringLiteral(" where ")) + QStringLiteral(" order by fs.fatura_id, fs.id"),
             p.values()};
 }
 
 // An account's movements are summed in one pass over the movements, then joined to the
-// accounts (a look-up per account reads the movements in index order: seconds on a million).
+// accounts: reading and sorting a million movements takes about a second, a look-up per
+// account or a walk along CARI_ID ("+ 0" keeps the engine off it) takes five to seven.
 // A date or type condition keeps only accounts with a matching movement, as it does when it
 // restricts the joined movements; without one every account shows, with zeros.
 Statement balanceList(const Criteria& c)
@@ -162,8 +169,8 @@ Statement balanceList(const Criteria& c)
                 + bakiye
                 + QStringLiteral(" as BAKIYE from cari left join cari_grup on cari.cari_grup_id = cari_grup.pr_id ")
                 + (m.isEmpty() ? QStringLiteral("left join") : QStringLiteral("join"))
-                + QStringLiteral(" (select ch.cari_id, sum(ch.borc) as tborc, sum(ch.alacak) as talacak from cari_hareket ch")
-                + m.joined(QStringLiteral(" where ")) + QStringLiteral(" group by ch.cari_id) m on m.cari_id = cari.id")
+                + QStringLiteral(" (select ch.cari_id + 0 as cari_id, sum(ch.borc) as tborc, sum(ch.alacak) as talacak from cari_hareket ch")
+                + m.joined(QStringLiteral(" where ")) + QStringLiteral(" group by 1) m on m.cari_id = cari.id")
                 + w.joined(QStringLiteral(" where ")) + QStringLiteral(" order by cari.unvani, cari.id"),
             p.values()};
 }
@@ -186,9 +193,9 @@ Statement reconciliation(const Criteria& c)
                            "t.adres_devami as ADRES_DEVAMI, t.sehir as SEHIR, t.telefon_1 as TELEFON_1, t.i_faks as I_FAKS, "
                            "t.vergi_dairesi as VERGI_DAIRESI, t.vergi_no as VERGI_NO, ")
                 + bakiye
-                + QStringLiteral(" as TBAKIYE from cari t left join (select ch.cari_id, sum(ch.borc - ch.alacak) as bakiye "
+                + QStringLiteral(" as TBAKIYE from cari t left join (select ch.cari_id + 0 as cari_id, sum(ch.borc - ch.alacak) as bakiye "
                                  "from cari_hareket ch")
-                + upTo + QStringLiteral(" group by ch.cari_id) m on m.cari_id = t.id") + w.joined(QStringLiteral(" where "))
+                + upTo + QStringLiteral(" group by 1) m on m.cari_id = t.id") + w.joined(QStringLiteral(" where "))
                 + QStringLiteral(" order by t.unvani, t.id"),
             p.values()};
 }
