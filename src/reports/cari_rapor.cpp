@@ -147,11 +147,18 @@ Statement statementLines(const Criteria& c)
             p.values()};
 }
 
-// An account's movements are summed in one pass over the movements, then joined to the
-// accounts: reading and sorting a million movements takes about a second, a look-up per
-// account or a walk along CARI_ID ("+ 0" keeps the engine off it) takes five to seven.
-// A date or type condition keeps only accounts with a matching movement, as it does when it
-// restricts the joined movements; without one every account shows, with zeros.
+void accountConditions(Conditions& w, const Criteria& c, const QString& table)
+{
+    w.contains(table + QStringLiteral(".unvani"), c.UNVANI, width::UNVANI);
+    w.equals(table + QStringLiteral(".cari_grup_id"), c.GRUP_ID);
+}
+
+// The movements are summed in one pass (read and sorted: about a second on a million; a
+// look-up per account, a walk along CARI_ID - "+ 0" keeps the engine off it - or an outer
+// join to the sums take five seconds to minutes), then each sum finds its account by key.
+// Accounts without movements follow with zeros, except where a date or type condition
+// restricts the movements: there, as when it restricts the joined movements, an account
+// without a matching movement is not listed.
 Statement balanceList(const Criteria& c)
 {
     Params p;
@@ -159,44 +166,55 @@ Statement balanceList(const Criteria& c)
     m.range(QStringLiteral("ch.tarih"), c.ftarih, c.etarih);
     m.types(QStringLiteral("ch.tipi"), c.tipler);
     Conditions w(&p);
-    w.contains(QStringLiteral("cari.unvani"), c.UNVANI, width::UNVANI);
-    w.equals(QStringLiteral("cari.cari_grup_id"), c.GRUP_ID);
-    const QString bakiye = QStringLiteral("coalesce(m.tborc - m.talacak, 0)");
-    if (const QString sign = balanceSign(bakiye, c.diger); !sign.isEmpty())
-        w.add(sign);
-    return {QStringLiteral("select cari.id as ID, cari_grup.pr_name as PR_NAME, cari.kodu as KODU, cari.unvani as UNVANI, "
-                           "cari.telefon_1 as TELEFON_1, coalesce(m.tborc, 0) as TBORC, coalesce(m.talacak, 0) as TALACAK, ")
-                + bakiye
-                + QStringLiteral(" as BAKIYE from cari left join cari_grup on cari.cari_grup_id = cari_grup.pr_id ")
-                + (m.isEmpty() ? QStringLiteral("left join") : QStringLiteral("join"))
-                + QStringLiteral(" (select ch.cari_id + 0 as cari_id, sum(ch.borc) as tborc, sum(ch.alacak) as talacak from cari_hareket ch")
-                + m.joined(QStringLiteral(" where ")) + QStringLiteral(" group by 1) m on m.cari_id = cari.id")
-                + w.joined(QStringLiteral(" where ")) + QStringLiteral(" order by cari.unvani, cari.id"),
+    accountConditions(w, c, QStringLiteral("cari"));
+    const QString columns = QStringLiteral("select cari.id, cari_grup.pr_name, cari.kodu, cari.unvani, cari.telefon_1, ");
+    const QString grup = QStringLiteral(" left join cari_grup on cari.cari_grup_id = cari_grup.pr_id");
+    QString rows = columns
+                   + QStringLiteral("m.tborc, m.talacak, m.tborc - m.talacak from (select ch.cari_id + 0 as cari_id, "
+                                    "sum(ch.borc) as tborc, sum(ch.alacak) as talacak from cari_hareket ch")
+                   + m.joined(QStringLiteral(" where ")) + QStringLiteral(" group by 1) m join cari on cari.id = m.cari_id")
+                   + grup + w.joined(QStringLiteral(" where "));
+    if (m.isEmpty()) {
+        Conditions z(&p);
+        z.add(QStringLiteral("not exists (select 1 from cari_hareket ch where ch.cari_id = cari.id)"));
+        accountConditions(z, c, QStringLiteral("cari"));
+        rows += QStringLiteral(" union all ") + columns + QStringLiteral("0, 0, 0 from cari") + grup
+                + z.joined(QStringLiteral(" where "));
+    }
+    const QString sign = balanceSign(QStringLiteral("x.BAKIYE"), c.diger);
+    return {QStringLiteral("select x.* from (") + rows
+                + QStringLiteral(") x (ID, PR_NAME, KODU, UNVANI, TELEFON_1, TBORC, TALACAK, BAKIYE)")
+                + (sign.isEmpty() ? QString() : QStringLiteral(" where ") + sign) + QStringLiteral(" order by x.UNVANI, x.ID"),
             p.values()};
 }
 
-// Every account with its balance up to and including the date (all movements without one);
-// summed in one pass like the balance list.
+// Every account with its balance up to and including the date (all movements without one),
+// summed like the balance list.
 Statement reconciliation(const Criteria& c)
 {
     Params p;
-    QString upTo;
+    Conditions m(&p);
+    Conditions z(&p);
+    z.add(QStringLiteral("not exists (select 1 from cari_hareket ch where ch.cari_id = t.id%1)")
+              .arg(c.ftarih.isValid() ? QStringLiteral(" and ch.tarih <= ") + p.bind(c.ftarih) : QString()));
     if (c.ftarih.isValid())
-        upTo = QStringLiteral(" where ch.tarih <= ") + p.bind(c.ftarih);
+        m.add(QStringLiteral("ch.tarih <= ") + p.bind(c.ftarih));
     Conditions w(&p);
-    w.contains(QStringLiteral("t.unvani"), c.UNVANI, width::UNVANI);
-    w.equals(QStringLiteral("t.cari_grup_id"), c.GRUP_ID);
-    const QString bakiye = QStringLiteral("coalesce(m.bakiye, 0)");
-    if (const QString sign = balanceSign(bakiye, c.diger); !sign.isEmpty())
-        w.add(sign);
-    return {QStringLiteral("select t.id as ID, t.kodu as KODU, t.unvani as UNVANI, t.adres as ADRES, "
-                           "t.adres_devami as ADRES_DEVAMI, t.sehir as SEHIR, t.telefon_1 as TELEFON_1, t.i_faks as I_FAKS, "
-                           "t.vergi_dairesi as VERGI_DAIRESI, t.vergi_no as VERGI_NO, ")
-                + bakiye
-                + QStringLiteral(" as TBAKIYE from cari t left join (select ch.cari_id + 0 as cari_id, sum(ch.borc - ch.alacak) as bakiye "
-                                 "from cari_hareket ch")
-                + upTo + QStringLiteral(" group by 1) m on m.cari_id = t.id") + w.joined(QStringLiteral(" where "))
-                + QStringLiteral(" order by t.unvani, t.id"),
+    accountConditions(w, c, QStringLiteral("t"));
+    accountConditions(z, c, QStringLiteral("t"));
+    const QString columns = QStringLiteral("select t.id, t.kodu, t.unvani, t.adres, t.adres_devami, t.sehir, t.telefon_1, "
+                                           "t.i_faks, t.vergi_dairesi, t.vergi_no, ");
+    const QString rows = columns
+                         + QStringLiteral("m.bakiye from (select ch.cari_id + 0 as cari_id, sum(ch.borc - ch.alacak) as bakiye "
+                                          "from cari_hareket ch")
+                         + m.joined(QStringLiteral(" where ")) + QStringLiteral(" group by 1) m join cari t on t.id = m.cari_id")
+                         + w.joined(QStringLiteral(" where ")) + QStringLiteral(" union all ") + columns
+                         + QStringLiteral("0 from cari t") + z.joined(QStringLiteral(" where "));
+    const QString sign = balanceSign(QStringLiteral("x.TBAKIYE"), c.diger);
+    return {QStringLiteral("select x.* from (") + rows
+                + QStringLiteral(") x (ID, KODU, UNVANI, ADRES, ADRES_DEVAMI, SEHIR, TELEFON_1, I_FAKS, VERGI_DAIRESI, "
+                                 "VERGI_NO, TBAKIYE)")
+                + (sign.isEmpty() ? QString() : QStringLiteral(" where ") + sign) + QStringLiteral(" order by x.UNVANI, x.ID"),
             p.values()};
 }
 
