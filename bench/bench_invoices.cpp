@@ -1,10 +1,12 @@
-// The two invoice lists on a large company: the invoice list for one month and the line list
-// for one product over a year, from "Sorgula" until the grid shows its first rows. Prints
-// medians and the ratio against the plain SQL they run (statement run, first block read).
+// The invoice editor and the two invoice lists on a large company: opening an invoice of 500
+// lines until the window is shown and painted, adding a line by barcode, the invoice list for
+// one month and the line list for one product over a year, from "Sorgula" until the grid shows
+// its first rows. Prints medians and the ratio against the plain SQL they run.
 // Usage: bench_invoices [invoices=100000] [products=200000] [accounts=20000] [runs=7]
 // The schema comes from ROZUZA_SCHEMA_DIR (else the folder beside the program).
 #include "data/query.h"
 #include "data/transaction.h"
+#include "documents/fatura.h"
 #include "documents/fatura_liste.h"
 #include "documents/fatura_liste_sql.h"
 #include "store/codes.h"
@@ -17,6 +19,8 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QTest>
+#include <QTimer>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -102,6 +106,107 @@ void addInvoices(const QString& path, int invoices, int hotProduct)
     db.close();
 }
 
+// A sales invoice of `lines` lines of different products, written as the editor writes them.
+int addLongInvoice(data::Database* db, int lines)
+{
+    data::Transaction tr(db);
+    const int cari = data::Query::scalar(db, &tr, "select min(id) from cari").toInt();
+    const int id = data::Query::scalar(db, &tr, "select gen_id(gen_fatura_id, 1) from rdb$database").toInt();
+    const QDate d(2026, 6, 15);
+    data::Query::execute(db, &tr,
+                         "insert into fatura (id, tipi, giris_cikis, cari_id, tarih, saat, evrak_no, teslim_eden) "
+                         "values (:ID, :T, 2, :C, :D, '10:00:00', 'UZUN-500', 'DEPO')",
+                         {{"ID", id}, {"T", codes::Tipi::SatisFatura}, {"C", cari}, {"D", d}});
+    data::Query line(db, &tr,
+                     "insert into fatura_satir (id, fatura_id, tipi, giris_cikis, tarih, cari_id, stok_id, depo_id, miktar, "
+                     "fiyat, kdv_orani, kdv_durum) values (gen_id(gen_fatura_satir_id, 1), :F, :T, 2, :D, :C, :S, 1, :M, :P, 20, 1)");
+    for (int n = 0; n < lines; ++n) {
+        line.setParams({{"F", id}, {"T", codes::Tipi::SatisFatura}, {"D", d}, {"C", cari}, {"S", 1 + n * 37}, {"M", 1 + n % 5},
+                        {"P", 10.0 + n % 300}});
+        line.exec();
+    }
+    tr.commit();
+    return id;
+}
+
+// Runs `act` on the invoice editor as soon as its modal loop turns.
+void onEditor(const std::function<void(TFrm_Fatura*)>& act)
+{
+    auto* poll = new QTimer;
+    poll->setInterval(0);
+    QObject::connect(poll, &QTimer::timeout, [poll, act] {
+        auto* w = qobject_cast<TFrm_Fatura*>(QApplication::activeModalWidget());
+        if (!w)
+            return;
+        poll->stop();
+        poll->deleteLater();
+        act(w);
+    });
+    poll->start();
+}
+
+void benchEditor(TFrm_DataModule& dm, int invoiceId, int runs)
+{
+    std::printf("
+invoice editor, an invoice of 500 lines (median of %d runs):
+", runs);
+    std::vector<double> open, add;
+    QStringList barcodes;
+    {
+        data::Transaction tr(dm.IBDatabase);
+        data::Query q(dm.IBDatabase, &tr, "select first 50 barkod from stok where barkod is not null order by id desc");
+        q.exec();
+        while (q.next())
+            barcodes << q.value(0).toString();
+    }
+    for (int r = 0; r < runs; ++r) {
+        QElapsedTimer t;
+        t.start();
+        onEditor([&](TFrm_Fatura* w) {
+            w->grab(); // every row and the totals painted
+            open.push_back(t.nsecsElapsed() / 1e6);
+            if (r == 0) {
+                auto* box = w->findChild<QLineEdit*>("Ed_Barkod");
+                for (const QString& b : barcodes) {
+                    box->setText(b);
+                    QElapsedTimer a;
+                    a.start();
+                    QTest::keyClick(box, Qt::Key_Return);
+                    add.push_back(a.nsecsElapsed() / 1e6);
+                }
+            }
+            w->findChild<QPushButton*>("bt_iptal")->click();
+        });
+        TFrm_Fatura::openExisting(invoiceId, documents::OpenMode::Edit, nullptr);
+    }
+
+    // The same work in plain SQL: header, lines and VAT summary read; a line written and read back.
+    data::Transaction tr(dm.IBDatabase);
+    const double openSql = median(timed(runs, [&] {
+        for (data::DataSet* ds : {dm.Tbl_Fatura, dm.Tbl_Fatura_Satir, dm.Tbl_Kdv_Toplam}) {
+            data::Query q(dm.IBDatabase, &tr, ds->selectSql());
+            q.setParams({{"ID", invoiceId}, {"FATURA_ID", invoiceId}});
+            q.exec();
+            while (q.next()) {
+            }
+        }
+    }));
+    const int stok = data::Query::scalar(dm.IBDatabase, &tr, "select id from stok where barkod = :B", {{"B", barcodes.value(0)}}).toInt();
+    const double addSql = median(timed(50, [&] {
+        const int lineId = data::Query::scalar(dm.IBDatabase, &tr, "select gen_id(gen_fatura_satir_id, 1) from rdb$database").toInt();
+        data::Query::execute(dm.IBDatabase, &tr,
+                             "insert into fatura_satir (id, fatura_id, tipi, giris_cikis, tarih, stok_id, depo_id, miktar) "
+                             "values (:L, :F, :T, 2, current_date, :S, 1, 1)",
+                             {{"L", lineId}, {"F", invoiceId}, {"T", codes::Tipi::SatisFatura}, {"S", stok}});
+        data::Query::scalar(dm.IBDatabase, &tr, "select tutar from fatura_satir where id = :L", {{"L", lineId}});
+    }));
+    tr.rollback();
+    std::printf("  open: %6.1f ms until shown and painted, plain SQL %6.1f ms, ratio %.2f\n", median(open), openSql,
+                median(open) / openSql);
+    std::printf("  add a line by barcode: median %5.2f ms, max %5.2f ms (%zu lines), plain SQL %5.2f ms, ratio %.2f\n",
+                median(add), *std::max_element(add.begin(), add.end()), add.size(), addSql, median(add) / addSql);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -136,6 +241,8 @@ int main(int argc, char** argv)
                     data::Query::scalar(dm.IBDatabase, &tr, "select count(*) from fatura_satir where stok_id = :S", {{"S", hot}}).toInt(),
                     hot);
     }
+
+    benchEditor(dm, addLongInvoice(dm.IBDatabase, 500), runs);
 
     std::printf("\ninvoice list, one month (median of %d runs):\n", runs);
     {

@@ -136,6 +136,9 @@ int main(int argc, char** argv)
             master::SearchSql s = master::stokSearch();
             s.contains(QStringLiteral("stok_adi"), fragment, 250);
             s.setOrderBy(QStringLiteral("stok_adi"));
+            // The plan the window takes, and what choosing it costs.
+            const double probe = median(timed(runs, [&] { master::chooseOrderPlan(dm.IBDatabase, dm.Tr_List, s); }));
+            const bool walk = s.orderPlan() == master::SearchSql::OrderPlan::IndexWalk;
             const double sql = plainSql(dm.IBDatabase, dm.Tr_List, s.sql(), s.params(), runs);
             const double open = median(timed(runs, [&] { w.result()->open(); }));
             // The rows come in Turkish order by name.
@@ -144,8 +147,9 @@ int main(int argc, char** argv)
             for (int r = 1; r < w.grid()->rowCount(); ++r)
                 ordered = ordered && collator.compare(w.grid()->displayText(r - 1, "STOK_ADI"), w.grid()->displayText(r, "STOK_ADI")) <= 0;
             std::printf("  \"%s\": %6.1f ms until shown (%d rows read of the result; the dataset's open %6.1f ms), "
-                        "plain SQL %6.1f ms, ratio %.2f%s\n",
-                        qPrintable(fragment), window, w.result()->rowCount(), open, sql, window / sql, ordered ? "" : ", OUT OF ORDER");
+                        "plan %s chosen in %5.1f ms, plain SQL %6.1f ms, ratio %.2f%s\n",
+                        qPrintable(fragment), window, w.result()->rowCount(), open, walk ? "index walk" : "sort", probe, sql,
+                        window / (sql + probe), ordered ? "" : ", OUT OF ORDER");
         }
         // Every product, by name: the worst order a user can ask for.
         name->clear();

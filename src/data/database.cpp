@@ -10,7 +10,10 @@ using namespace Firebird;
 
 namespace data {
 
-Database::Database(QObject* parent) : QObject(parent) {}
+Database::Database(QObject* parent) : QObject(parent)
+{
+    connect(&m_idleRelease, &QTimer::timeout, this, [this] { releaseIdleTransactions(); });
+}
 
 Database::~Database()
 {
@@ -83,6 +86,29 @@ void Database::attachOrCreate(bool create, int pageSize)
 }
 
 void Database::open() { attachOrCreate(false, 0); }
+
+void Database::setIdleReleaseInterval(int ms)
+{
+    m_idleRelease.stop();
+    m_idleRelease.setInterval(ms);
+    if (ms > 0)
+        m_idleRelease.start();
+}
+
+int Database::releaseIdleTransactions()
+{
+    if (!m_att)
+        return 0;
+    int released = 0;
+    for (Transaction* t : std::set<Transaction*>(m_transactions)) {
+        try {
+            released += t->releaseIfClean() ? 1 : 0;
+        } catch (const DbError&) {
+            // A lost connection shows itself at the owner's next real use.
+        }
+    }
+    return released;
+}
 
 void Database::create(int pageSize) { attachOrCreate(true, pageSize); }
 

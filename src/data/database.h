@@ -1,6 +1,7 @@
 #pragma once
 #include <QObject>
 #include <QString>
+#include <QTimer>
 
 #include <set>
 
@@ -57,6 +58,13 @@ public:
     void registerTransaction(Transaction* t) { m_transactions.insert(t); }
     void unregisterTransaction(Transaction* t) { m_transactions.erase(t); }
 
+    // Read-write transactions that only read are released now and then (Transaction::releaseIfClean),
+    // so windows left open all day do not hold back garbage collection. 0 switches it off.
+    void setIdleReleaseInterval(int ms);
+    int idleReleaseInterval() const { return m_idleRelease.interval(); }
+    // Returns how many transactions were released; a failing one is left to its owner.
+    int releaseIdleTransactions();
+
 signals:
     void aboutToClose();
 
@@ -68,6 +76,7 @@ private:
     Firebird::IAttachment* m_att = nullptr;
     std::set<Statement*> m_statements;
     std::set<Transaction*> m_transactions;
+    QTimer m_idleRelease;
 };
 
 } // namespace data

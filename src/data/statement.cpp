@@ -131,6 +131,7 @@ void Statement::prepare()
         tra->commit(&st);
         const unsigned type = m_stmt->getType(&st);
         m_isSelect = type == isc_info_sql_stmt_select || type == isc_info_sql_stmt_select_for_upd;
+        m_locksRows = type == isc_info_sql_stmt_select_for_upd;
 
         // Text parameters always go as UTF8 VARCHAR, widened on demand.
         IMessageMetadata* in = m_stmt->getInputMetadata(&st);
@@ -357,6 +358,8 @@ void Statement::bind(Transaction* tr, const QVector<QVariant>& values)
 void Statement::execute(Transaction* tr, QVector<QVariant>* row)
 {
     closeCursor();
+    if (!m_isSelect || m_locksRows)
+        tr->noteWrite();
     fb::call([&] {
         fb::Status st;
         m_stmt->execute(&st, tr->handle(), m_inMeta, m_in.data(), m_outSlots.isEmpty() ? nullptr : m_outMeta,
@@ -377,11 +380,15 @@ int Statement::affectedRows() const
 void Statement::openCursor(Transaction* tr)
 {
     closeCursor();
+    if (m_locksRows)
+        tr->noteWrite();
     fb::call([&] {
         fb::Status st;
         m_rs = m_stmt->openCursor(&st, tr->handle(), m_inMeta, m_in.data(), m_outMeta, 0);
     });
     m_cursorTr = tr;
+    m_cursorRun = tr->run();
+    tr->cursorOpened();
 }
 
 bool Statement::fetch(QVector<QVariant>& row)
@@ -406,6 +413,8 @@ void Statement::closeCursor()
         return;
     IResultSet* rs = m_rs;
     m_rs = nullptr;
+    if (m_cursorTr)
+        m_cursorTr->cursorClosed(m_cursorRun);
     try {
         fb::Status st;
         rs->close(&st);

@@ -75,12 +75,14 @@ private:
     QStringList m_paramNames;
     QVector<FieldInfo> m_fields;
     bool m_isSelect = false;
+    bool m_locksRows = false; // select ... with lock / for update
     bool m_raw = false;
     Firebird::IStatement* m_stmt = nullptr;
     Firebird::IMessageMetadata* m_inMeta = nullptr;
     Firebird::IMessageMetadata* m_outMeta = nullptr;
     Firebird::IResultSet* m_rs = nullptr;
     QPointer<Transaction> m_cursorTr;
+    quint64 m_cursorRun = 0;
     QByteArray m_in;
     QByteArray m_out;
     struct Slot {

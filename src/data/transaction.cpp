@@ -33,8 +33,8 @@ void Transaction::start()
         return;
     if (!m_db || !m_db->isOpen())
         throw DbError(QStringLiteral("Veri tabanı bağlantısı açık değil."));
-    static const unsigned char tpb[] = {isc_tpb_version3, isc_tpb_write, isc_tpb_read_committed, isc_tpb_rec_version,
-                                        isc_tpb_nowait};
+    const unsigned char tpb[] = {isc_tpb_version3, static_cast<unsigned char>(m_readOnly ? isc_tpb_read : isc_tpb_write),
+                                 isc_tpb_read_committed, isc_tpb_rec_version, isc_tpb_nowait};
     fb::call([&] {
         fb::Status st;
         m_tra = m_db->attachment()->startTransaction(&st, sizeof tpb, tpb);
@@ -57,6 +57,9 @@ void Transaction::commit()
         m_tra->commit(&st); // releases the handle on success
     });
     m_tra = nullptr;
+    m_wrote = false;
+    m_cursors = 0;
+    ++m_run;
     emit committed(false);
 }
 
@@ -70,6 +73,9 @@ void Transaction::rollback()
         m_tra->rollback(&st);
     });
     m_tra = nullptr;
+    m_wrote = false;
+    m_cursors = 0;
+    ++m_run;
     emit rolledBack(false);
 }
 
@@ -81,6 +87,7 @@ void Transaction::commitRetaining()
         fb::Status st;
         m_tra->commitRetaining(&st);
     });
+    m_wrote = false;
     emit committed(true);
 }
 
@@ -92,7 +99,21 @@ void Transaction::rollbackRetaining()
         fb::Status st;
         m_tra->rollbackRetaining(&st);
     });
+    m_wrote = false;
     emit rolledBack(true);
+}
+
+bool Transaction::releaseIfClean()
+{
+    if (!m_tra || m_wrote || m_readOnly || m_cursors > 0)
+        return false;
+    fb::call([&] {
+        fb::Status st;
+        m_tra->commit(&st);
+    });
+    m_tra = nullptr;
+    ++m_run;
+    return true;
 }
 
 } // namespace data

@@ -643,6 +643,35 @@ bool Document::linkedToDispatch() const
     return !data::Query::scalar(m_dm->IBDatabase, m_tr, sql, {{kId, m_id}}).isNull();
 }
 
+QString Document::renumberIfTaken()
+{
+    requireEditable();
+    if (!m_new || m_counter <= 0)
+        return {};
+    postHeader();
+    const QString sql = QStringLiteral("select count(*) from %1 where evrak_no = :E and giris_cikis = :GC and id <> :ID")
+                            .arg(m_layout.headerTable);
+    const auto taken = [&](const QString& number) {
+        return data::Query::scalar(m_dm->IBDatabase, m_tr, sql,
+                                   {{QStringLiteral("E"), number},
+                                    {QStringLiteral("GC"), m_header->value(QStringLiteral("GIRIS_CIKIS"))},
+                                    {QStringLiteral("ID"), m_id}})
+                   .toInt()
+               > 0;
+    };
+    const QString current = m_header->value(QStringLiteral("EVRAK_NO")).toString();
+    if (current.isEmpty() || !taken(current))
+        return {};
+    QString next = m_dm->Fis_No(m_counter);
+    for (int guard = 0; !next.isEmpty() && taken(next) && guard < 1000; ++guard)
+        next = fisno::increment(next);
+    if (next.isEmpty() || next == current)
+        return {};
+    m_proposed = next;
+    setHeaderValue(QStringLiteral("EVRAK_NO"), next);
+    return next;
+}
+
 QString Document::takeNumber()
 {
     const auto sayac = fisno::sayacOf(m_counter);
@@ -662,6 +691,9 @@ QString Document::takeNumber()
             if (evrakNo == m_proposed) {
                 // The proposal was kept: it becomes the next free number, whatever was saved meanwhile.
                 number = fisno::propose(stored).number;
+                // A proposal that skipped numbers in use (renumberIfTaken) is already later.
+                if (fisno::isAfter(evrakNo, number))
+                    number = evrakNo;
                 counter = number;
             } else {
                 // Typed by hand: the counter moves on to the proposal, as it always has.

@@ -136,6 +136,12 @@ public:
     // Deletes the saved document (its lines and movements go with it) and commits.
     void remove();
 
+    // A numbered new document whose number another document of the same direction carries
+    // already: takes the counter's next proposal, skipping numbers in use, and keeps it as the
+    // proposal, so that saving still moves the counter. Returns the new number; empty when the
+    // number is free or the document is not numbered.
+    QString renumberIfTaken();
+
     void setRetryWait(RetryWait wait) { m_wait = std::move(wait); }
 
     // Re-reads header, lines and the VAT summary.

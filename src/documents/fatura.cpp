@@ -76,7 +76,7 @@ void TFrm_Fatura::setImportHook(ImportHook hook) { importHook() = std::move(hook
 void TFrm_Fatura::setBarcodeHook(Hook hook) { barcodeHook() = std::move(hook); }
 void TFrm_Fatura::setPrintHook(Hook hook) { printHook() = std::move(hook); }
 
-void TFrm_Fatura::openNew(int tipi, QWidget* parent, const QVariant& cariId)
+void TFrm_Fatura::openNew(int tipi, QWidget* parent, const QVariant& cariId, const QList<QVariant>& irsaliyeIds)
 {
     if (instance)
         return;
@@ -86,6 +86,8 @@ void TFrm_Fatura::openNew(int tipi, QWidget* parent, const QVariant& cariId)
             w->m_doc->start(tipi);
             if (!cariId.isNull() && cariId.isValid())
                 w->m_doc->setHeaderValue(QStringLiteral("CARI_ID"), cariId);
+            if (!irsaliyeIds.isEmpty())
+                w->m_doc->transferDispatchNotes(irsaliyeIds);
         })) {
         delete w;
         return;

@@ -22,8 +22,10 @@ public:
     static inline ui::WindowRef<TFrm_Fatura> instance;
 
     // The ways in; each does nothing while an invoice editor is open.
-    // A new document of kind 70..75 (main window, invoice list "Yeni", orders, reminders).
-    static void openNew(int tipi, QWidget* parent, const QVariant& cariId = {});
+    // A new document of kind 70..75 (main window, invoice list "Yeni", orders, reminders). With
+    // `irsaliyeIds` those dispatch notes are taken in before the editor shows; if they cannot
+    // be (another till took one), nothing is left and the editor does not open.
+    static void openNew(int tipi, QWidget* parent, const QVariant& cariId = {}, const QList<QVariant>& irsaliyeIds = {});
     // An existing document: "Düzenle" or "İncele".
     static void openExisting(const QVariant& id, documents::OpenMode mode, QWidget* parent);
 

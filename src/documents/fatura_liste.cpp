@@ -290,9 +290,10 @@ void TFrm_Fatura_Liste::bt_silClick()
         TFrm_DataModule* dm = TFrm_DataModule::instance();
         // The lines, the links from dispatch notes and every movement go with it (the
         // database's rules).
-        data::Query::execute(dm->IBDatabase, dm->Tr_List, QStringLiteral("delete from fatura where id = :ID"),
+        data::Transaction tr(dm->IBDatabase);
+        data::Query::execute(dm->IBDatabase, &tr, QStringLiteral("delete from fatura where id = :ID"),
                              {{QStringLiteral("ID"), currentId()}});
-        dm->Tr_List->commitRetaining();
+        tr.commit();
         documents::notifyDocumentsChanged(store::DocumentTable::Fatura);
     });
 }

@@ -5,6 +5,7 @@
 #include "data/query.h"
 #include "documents/editorkit.h"
 #include "documents/fatura.h"
+#include "documents/print.h"
 #include "store/codes.h"
 #include "store/datamodule.h"
 #include "ui/datagrid.h"
@@ -202,7 +203,8 @@ TFrm_Irsaliye::TFrm_Irsaliye(QWidget* parent)
     m_tabs->addTab(details, QStringLiteral("Detay Bilgiler"));
 
     auto* yazdir = button(QStringLiteral("Yazdır"), "bt_yazdir", this);
-    yazdir->setEnabled(false); // printing comes with the templates
+    m_editOnly << yazdir; // printing writes YAZDIRILDI
+    connect(yazdir, &QPushButton::clicked, this, &TFrm_Irsaliye::bt_yazdirClick);
     auto* top = new QHBoxLayout;
     top->addWidget(m_kind);
     top->addStretch();
@@ -226,6 +228,16 @@ TFrm_Irsaliye::TFrm_Irsaliye(QWidget* parent)
 void TFrm_Irsaliye::afterOpen()
 {
     DocumentEditor::afterOpen();
+}
+
+void TFrm_Irsaliye::bt_yazdirClick()
+{
+    // The template window, on the editor's own rows: what is not saved yet prints too.
+    {
+        documents::PrintScope scope(store::DocumentTable::Irsaliye, m_doc->header(), m_doc->lines());
+        documents::printDocument(store::DocumentTable::Irsaliye, m_doc->id(), documents::PrintAction::preview(), this);
+    }
+    refreshAll();
 }
 
 bool TFrm_Irsaliye::accountLockedNow() const

@@ -22,6 +22,10 @@ public:
 
     explicit TFrm_Irsaliye(QWidget* parent = nullptr);
 
+public slots:
+    // "Yazdır": the template window for dispatch notes.
+    void bt_yazdirClick();
+
 protected:
     void afterOpen() override;
     bool accountLockedNow() const override;

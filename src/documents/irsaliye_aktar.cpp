@@ -28,7 +28,7 @@ QList<ui::GridColumn> noteColumns()
             ui::GridColumn(QStringLiteral("EVRAK_NO"), QStringLiteral("İrsaliye No")).withWidth(120),
             ui::GridColumn(QStringLiteral("TARIH"), QStringLiteral("Düzenleme Tarihi"), ui::ColumnFormat::Date).withWidth(120),
             ui::GridColumn(QStringLiteral("SAAT"), QStringLiteral("Düzenleme Saati"), ui::ColumnFormat::Time).withWidth(110),
-            ui::GridColumn(QStringLiteral("UNVANI"), QStringLiteral("Cari Adı/Ünvanı"))};
+            ui::GridColumn(QStringLiteral("CARI_UNVANI"), QStringLiteral("Cari Adı/Ünvanı"))};
 }
 
 QPushButton* tabButton(const QString& text, const char* name, QWidget* parent)
@@ -49,15 +49,18 @@ public:
         TFrm_DataModule* dm = doc->dataModule();
         m_notes = new data::DataSet(dm->IBDatabase, doc->transaction(), this);
         m_notes->setReadOnly(true);
-        m_notes->setSelectSql(open ? QStringLiteral("select irsaliye.* from irsaliye where cari_id = :P1 and fatura_irsaliye = :P3 "
-                                                    "and tipi = :P2 order by id")
-                                   : QStringLiteral("select * from irsaliye where fatura_id = :F order by id"));
+        // The note's own name when one was typed, else the account's.
+        const QString select = QStringLiteral("select irsaliye.*, coalesce(nullif(trim(irsaliye.unvani), ''), cari.unvani) as cari_unvani "
+                                              "from irsaliye left join cari on cari.id = irsaliye.cari_id ");
+        m_notes->setSelectSql(select + (open ? QStringLiteral("where irsaliye.cari_id = :P1 and irsaliye.fatura_irsaliye = :P3 "
+                                                              "and irsaliye.tipi = :P2 order by irsaliye.id")
+                                             : QStringLiteral("where irsaliye.fatura_id = :F order by irsaliye.id")));
         m_grid = new ui::DataGrid(this);
         m_grid->setObjectName(QLatin1String(open ? "grd_irsaliye_aktar" : "grd_bagli_irsaliye"));
         m_grid->setModel(new data::DataSetModel(m_notes, this));
         m_grid->setColumns(noteColumns());
         m_grid->setReadOnly(true);
-        m_grid->setStretchField(QStringLiteral("UNVANI"));
+        m_grid->setStretchField(QStringLiteral("CARI_UNVANI"));
         m_grid->addSummary(QStringLiteral("EVRAK_NO"), ui::DataGrid::SummaryKind::Count, QStringLiteral("Kayıt: ,0"));
 
         auto* buttons = new QHBoxLayout;

@@ -36,13 +36,24 @@ Scoped& scoped()
     return s;
 }
 
+QString headerTable(store::DocumentTable t)
+{
+    switch (t) {
+    case store::DocumentTable::Fatura: return QStringLiteral("FATURA");
+    case store::DocumentTable::Siparis: return QStringLiteral("SIPARIS");
+    default: return QStringLiteral("IRSALIYE");
+    }
+}
+
 Tables tablesOf(TFrm_DataModule* dm, store::DocumentTable t)
 {
     if (scoped().head && scoped().table == t)
-        return {scoped().head, scoped().lines, t == store::DocumentTable::Fatura ? QStringLiteral("FATURA") : QStringLiteral("IRSALIYE")};
+        return {scoped().head, scoped().lines, headerTable(t)};
     if (t == store::DocumentTable::Fatura)
-        return {dm->Tbl_Fatura, dm->Tbl_Fatura_Satir, QStringLiteral("FATURA")};
-    return {dm->Tbl_Irsaliye, dm->Tbl_Irsaliye_Satir, QStringLiteral("IRSALIYE")};
+        return {dm->Tbl_Fatura, dm->Tbl_Fatura_Satir, headerTable(t)};
+    if (t == store::DocumentTable::Siparis)
+        return {dm->Tbl_Siparis, dm->Tbl_Siparis_Satir, headerTable(t)};
+    return {dm->Tbl_Irsaliye, dm->Tbl_Irsaliye_Satir, headerTable(t)};
 }
 
 bool sameKey(const QVariant& a, const QVariant& b)
@@ -125,6 +136,28 @@ Output readDocument(TFrm_DataModule_Rapor* rp, TFrm_DataModule* dm, store::Docum
             out.variables.insert(QStringLiteral("Fatura_Yazi_DVZ"), amountwords::yaziDvz(v));
             out.variables.insert(QStringLiteral("Fatura_Yazi_Doviz"), amountwords::yaziDoviz(v));
         }
+        return out;
+    }
+    if (table == store::DocumentTable::Siparis) {
+        auto head = rows(tr, QStringLiteral("select siparis.*, %1 from siparis left join cari on cari.id = siparis.cari_id "
+                                            "where siparis.id = :ID")
+                                 .arg(cari),
+                         id);
+        out.found = head->rowCount() == 1;
+        if (!out.found)
+            return out;
+        out.sources.append({QStringLiteral("R1"), head});
+        out.sources.append({QStringLiteral("R2"),
+                            rows(tr,
+                                 QStringLiteral("select ss.*, %1 from siparis_satir ss left join stok s on s.id = ss.stok_id "
+                                                "where ss.siparis_id = :ID order by ss.id")
+                                     .arg(stok),
+                                 id)});
+        out.sources.append({QStringLiteral("R3"),
+                            rows(tr,
+                                 QStringLiteral("select sum(matrah) as matrah, kdv_orani, sum(kdv_tutari) as kdvtutar "
+                                                "from siparis_satir where siparis_id = :ID group by kdv_orani order by kdv_orani"),
+                                 id)});
         return out;
     }
     auto head = rows(tr, QStringLiteral("select irsaliye.*, %1 from irsaliye left join cari on cari.id = irsaliye.cari_id "
@@ -269,14 +302,16 @@ bool printWithTemplate(store::DocumentTable table, const QVariant& id, const QSt
     TFrm_DataModule_Rapor* rp = TFrm_DataModule_Rapor::instance();
     TFrm_DataModule* dm = TFrm_DataModule::instance();
     const int place = templatePlace(table);
-    if (!rp || !dm || place == 0 || id.isNull() || !id.isValid()) {
+    // Orders have no template rows: they print with the template they are given or RpS1.fr3.
+    const bool order = table == store::DocumentTable::Siparis;
+    if (!rp || !dm || (place == 0 && !order) || id.isNull() || !id.isValid()) {
         ui::MessageService::warning(QStringLiteral("Yazdırılacak belge yok."), parent);
         return false;
     }
     if (action.kind == PrintAction::Design && !checkAdministrator(parent))
         return false;
     QString error;
-    const QString file = templateFile(templatePath.isEmpty() ? defaultTemplate(place) : templatePath, rp->templateFolder(), &error);
+    const QString file = templateFile(templatePath.isEmpty() ? (order ? QStringLiteral("RpS1.fr3") : defaultTemplate(place)) : templatePath, rp->templateFolder(), &error);
     if (file.isEmpty()) {
         ui::MessageService::warning(error, parent);
         return false;

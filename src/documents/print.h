@@ -6,7 +6,8 @@
 
 class QWidget;
 
-// Printing an invoice or a dispatch note with a template the user keeps in SABLON.
+// Printing an invoice or a dispatch note with a template the user keeps in SABLON; an order
+// with RpS1.fr3 (orders have no template rows).
 //
 //   // the editor's "Yazdır": the template window, where the user picks a template
 //   documents::printDocument(store::DocumentTable::Fatura, id, documents::PrintAction::preview(), this);

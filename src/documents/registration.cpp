@@ -7,6 +7,8 @@
 #include "documents/opener.h"
 #include "documents/print.h"
 #include "documents/siparis.h"
+#include "documents/siparis_liste.h"
+#include "documents/uyari.h"
 #include "shell/commands.h"
 
 namespace documents {
@@ -67,6 +69,9 @@ void registerOrderEditor()
                    [](const OpenRequest& r) { TFrm_Siparis::openExisting(r.id, r.mode, r.parent); });
     DocumentEditor::addEditorHook(store::DocumentTable::Fatura, addOrderTab);
     DocumentEditor::addEditorHook(store::DocumentTable::Irsaliye, addOrderTab);
+    // The order list's "Aktar": the new document is filled from the order it hands over.
+    DocumentEditor::addEditorHook(store::DocumentTable::Fatura, deliverPendingOrder);
+    DocumentEditor::addEditorHook(store::DocumentTable::Irsaliye, deliverPendingOrder);
 }
 
 template <class List>
@@ -81,6 +86,15 @@ void registerInvoiceLists()
     shell::registerWindow(shell::Window::FaturaListe, list<TFrm_Fatura_Liste>());
     shell::registerWindow(shell::Window::FaturaSatirListe, list<TFrm_Fatura_Liste_Stok>());
     shell::registerWindow(shell::Window::IrsaliyeListe, list<TFrm_Irsaliye_Liste>());
+    shell::registerWindow(shell::Window::SiparisListe, list<TFrm_Siparis_Liste>());
+    shell::registerWindow(shell::Window::SiparisIzleme, list<TFrm_Siparis_Liste_Stok>());
+}
+
+// "Hatırlatıcı": modal, at login too.
+void registerReminders()
+{
+    shell::registerWindow(shell::Window::Hatirlatici, {shell::instanceOf<TFrm_Uyari>(),
+                                                        [](const shell::CommandContext& ctx) { TFrm_Uyari::run(ctx.mainWindow); }});
 }
 
 } // namespace
@@ -91,6 +105,7 @@ void registerWindows()
     registerDispatchEditor();
     registerOrderEditor();
     registerInvoiceLists();
+    registerReminders();
 }
 
 } // namespace documents

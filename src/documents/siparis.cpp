@@ -4,6 +4,7 @@
 #include "data/datasetmodel.h"
 #include "data/query.h"
 #include "documents/editorkit.h"
+#include "documents/print.h"
 #include "store/codes.h"
 #include "store/datamodule.h"
 #include "store/numberformat.h"
@@ -202,14 +203,17 @@ TFrm_Siparis::TFrm_Siparis(QWidget* parent)
     m_tabs->addTab(details, QStringLiteral("Detay Bilgiler"));
 
     auto* yazdir = button(QStringLiteral("Yazdır"), "bt_yazdir", this);
-    yazdir->setEnabled(false); // printing comes with the order templates
+    auto* tasarla = button(QStringLiteral("Çıktı Tasarla"), "bt_cikti_tasarla", this);
+    m_editOnly << yazdir;
+    connect(yazdir, &QPushButton::clicked, this, &TFrm_Siparis::bt_yazdirClick);
+    connect(tasarla, &QPushButton::clicked, this, &TFrm_Siparis::bt_cikti_tasarlaClick);
     auto* top = new QHBoxLayout;
     top->addWidget(m_kind);
     top->addStretch();
     auto* main = new QVBoxLayout(this);
     main->addLayout(top);
     main->addWidget(m_tabs, 1);
-    main->addLayout(bottomRow({yazdir}));
+    main->addLayout(bottomRow({yazdir, tasarla}));
 
     m_binder->bind(vade, QStringLiteral("VADE"));
     m_binder->bind(vadeTarihi, QStringLiteral("VADE_TARIHI"));
@@ -224,6 +228,32 @@ TFrm_Siparis::TFrm_Siparis(QWidget* parent)
     connect(barkodOkut, &QPushButton::clicked, this, &TFrm_Siparis::bt_barkod_okutClick);
     connect(stokKart, &QPushButton::clicked, this, &TFrm_Siparis::bt_stok_kartClick);
     resize(1180, 700);
+}
+
+void TFrm_Siparis::bt_yazdirClick() { print(documents::PrintAction::preview()); }
+
+void TFrm_Siparis::bt_cikti_tasarlaClick() { print(documents::PrintAction::design()); }
+
+void TFrm_Siparis::print(const documents::PrintAction& action)
+{
+    bool renumbered = false;
+    if (!ui::guarded(this, [&] {
+            // A new numbered order whose number another order took meanwhile does not print
+            // under it: it gets the next one and the user prints again.
+            if (!m_doc->isViewOnly() && action.kind != documents::PrintAction::Design)
+                renumbered = !m_doc->renumberIfTaken().isEmpty();
+        }))
+        return;
+    if (renumbered) {
+        m_binder->load();
+        ui::MessageService::warning(QStringLiteral("Aynı Evrak Nolu Kayıt Mevcut !\r\nYeni Evrak No Oluşturuldu."), this);
+        return;
+    }
+    {
+        documents::PrintScope scope(store::DocumentTable::Siparis, m_doc->header(), m_doc->lines());
+        documents::printWithTemplate(store::DocumentTable::Siparis, m_doc->id(), QStringLiteral("RpS1.fr3"), action, this);
+    }
+    refreshAll();
 }
 
 bool TFrm_Siparis::accountLockedNow() const
@@ -263,17 +293,25 @@ public:
         m_grid->setObjectName(QStringLiteral("grd_siparis_aktar"));
         m_grid->setModel(new data::DataSetModel(m_lines, this));
         m_grid->setColumns({
-            ui::GridColumn(QStringLiteral("TARIH"), QStringLiteral("Tarih"), ui::ColumnFormat::Date).withWidth(90),
-            ui::GridColumn(QStringLiteral("STOK_KODU"), QStringLiteral("Ürün Kodu")).withWidth(100),
+            ui::GridColumn(QStringLiteral("TARIH"), QStringLiteral("Tarih"), ui::ColumnFormat::Date).withWidth(82),
+            ui::GridColumn(QStringLiteral("STOK_KODU"), QStringLiteral("Ürün Kodu")).withWidth(80),
             ui::GridColumn(QStringLiteral("STOK_ADI"), QStringLiteral("Ürün Adı")),
-            ui::GridColumn(QStringLiteral("TUTAR"), QStringLiteral("Tutar"), ui::ColumnFormat::Money).withWidth(95),
-            ui::GridColumn(QStringLiteral("MIKTAR"), QStringLiteral("Miktar"), ui::ColumnFormat::Quantity).withWidth(70),
-            ui::GridColumn(QStringLiteral("BIRIM"), QStringLiteral("Birim")).withWidth(55),
-            ui::GridColumn(QStringLiteral("FIYAT"), QStringLiteral("Birim Fiyat"), ui::ColumnFormat::Money).withWidth(95),
-            ui::GridColumn(QStringLiteral("TESLIM_TARIHI"), QStringLiteral("Teslim Tarihi"), ui::ColumnFormat::Date).withWidth(95),
-            ui::GridColumn(QStringLiteral("TESLIM_MIKTARI"), QStringLiteral("Teslim Miktarı"), ui::ColumnFormat::Quantity).withWidth(95),
+            ui::GridColumn(QStringLiteral("TUTAR"), QStringLiteral("Tutar"), ui::ColumnFormat::Money).withWidth(85),
+            ui::GridColumn(QStringLiteral("MIKTAR"), QStringLiteral("Miktar"), ui::ColumnFormat::Quantity).withWidth(60),
+            ui::GridColumn(QStringLiteral("BIRIM"), QStringLiteral("Birim")).withWidth(50),
+            ui::GridColumn(QStringLiteral("FIYAT"), QStringLiteral("Birim Fiyat"), ui::ColumnFormat::Money).withWidth(85),
+            ui::GridColumn(QStringLiteral("KDV_DURUM"), QStringLiteral("Kdv Durumu"))
+                .withLookup(new ui::Lookup({{1, codes::kdvDurumCaption(1)}, {2, codes::kdvDurumCaption(2)}}, this))
+                .withWidth(78),
+            ui::GridColumn(QStringLiteral("KDV_ORANI"), QStringLiteral("Kdv %"), ui::ColumnFormat::Int).withWidth(45),
+            ui::GridColumn(QStringLiteral("ISKONTO_ORANI"), QStringLiteral("İsk. %"), ui::ColumnFormat::Money).withWidth(45),
+            ui::GridColumn(QStringLiteral("STATU"), QStringLiteral("Statü"))
+                .withLookup(new ui::Lookup({{1, QStringLiteral("Bekliyor")}, {2, QStringLiteral("Kapandı")}}, this))
+                .withWidth(65),
+            ui::GridColumn(QStringLiteral("TESLIM_TARIHI"), QStringLiteral("Teslim Tarihi"), ui::ColumnFormat::Date).withWidth(88),
+            ui::GridColumn(QStringLiteral("TESLIM_MIKTARI"), QStringLiteral("Teslim Miktarı"), ui::ColumnFormat::Quantity).withWidth(92),
             ui::GridColumn(QStringLiteral("BEKLEYEN_MIKTAR"), QStringLiteral("Bekleyen Miktar"), ui::ColumnFormat::Quantity)
-                .withWidth(105),
+                .withWidth(102),
         });
         m_grid->setReadOnly(true);
         m_grid->setStretchField(QStringLiteral("STOK_ADI"));

@@ -2,6 +2,10 @@
 #include "documents/editor.h"
 #include "ui/windows.h"
 
+namespace documents {
+struct PrintAction;
+}
+
 // "Sipariş İşlemler": orders received and placed, over a documents::Document with a transaction
 // of its own. Shown beside the other windows (not modal); one at a time.
 class TFrm_Siparis : public documents::DocumentEditor {
@@ -16,12 +20,18 @@ public:
 
     explicit TFrm_Siparis(QWidget* parent = nullptr);
 
+public slots:
+    // "Yazdır": RpS1.fr3 in the preview; YAZDIRILDI only after a print that succeeded.
+    void bt_yazdirClick();
+    void bt_cikti_tasarlaClick();
+
 protected:
     bool accountLockedNow() const override;
     bool canRemoveLine(int row) override;
     int pickerMode() const override { return 4; }
 
 private:
+    void print(const documents::PrintAction& action);
     static TFrm_Siparis* show(TFrm_Siparis* w, QWidget* parent);
 };
 

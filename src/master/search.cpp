@@ -1,5 +1,7 @@
 #include "master/search.h"
 
+#include "data/query.h"
+
 namespace master {
 
 bool fitsWin1254(QStringView text)
@@ -73,14 +75,15 @@ QString SearchSql::sql() const
     QString where;
     for (int i = 0; i < m_conditions.size(); ++i)
         where += (i == 0 ? QStringLiteral(" where ") : QStringLiteral(" and ")) + m_conditions[i];
-    // With a condition the matches are sorted ("collate pxw_turk" never walks an index). The
-    // whole table is read in the order of the column's own index instead, which gives the same
-    // order, since the column's collation is PXW_TURK, and shows the first rows at once rather
-    // than after sorting every row.
+    // The bare column walks its own index, which gives the Turkish order since the column's
+    // collation is PXW_TURK, and shows the first rows at once rather than after sorting every
+    // row. "collate pxw_turk" gives the same order but never walks an index: the matches are
+    // read and sorted, which is the better plan when they are rare (see OrderPlan).
     QString order;
     if (!m_orderColumn.isEmpty())
-        order = m_conditions.isEmpty() ? QStringLiteral(" order by %1").arg(m_orderColumn)
-                                       : QStringLiteral(" order by %1 collate pxw_turk").arg(m_orderColumn);
+        order = m_conditions.isEmpty() || m_plan == OrderPlan::IndexWalk
+                    ? QStringLiteral(" order by %1").arg(m_orderColumn)
+                    : QStringLiteral(" order by %1 collate pxw_turk").arg(m_orderColumn);
     if (m_table.isEmpty())
         return m_select + where + order;
     // The engine's sort carries every selected column; on a wide row that costs more than the
@@ -88,6 +91,30 @@ QString SearchSql::sql() const
     // subquery drives the join, the table is reached through its primary key).
     return QStringLiteral("%1 from (select %2.id as rz_id from %2%3%4) rz_k join %2 on %2.id = rz_k.rz_id %5")
         .arg(m_select, m_table, where, order, m_joins);
+}
+
+QString SearchSql::firstBlockProbeSql(int walkRows, int block) const
+{
+    if (m_conditions.isEmpty() || m_orderColumn.isEmpty() || m_table.isEmpty())
+        return {};
+    // The derived table bounds the walk; "first 1 skip" stops it at the block's last row.
+    return QStringLiteral("select first 1 skip %1 %2.id from (select first %3 * from %2 order by %4) %2 where %5")
+        .arg(block - 1)
+        .arg(m_table)
+        .arg(walkRows)
+        .arg(m_orderColumn, m_conditions.join(QStringLiteral(" and ")));
+}
+
+void chooseOrderPlan(data::Database* db, data::Transaction* tr, SearchSql& search, int walkRows, int block)
+{
+    const QString sql = search.firstBlockProbeSql(walkRows, block);
+    if (sql.isEmpty())
+        return;
+    data::Query q(db, tr, sql);
+    q.setParams(search.params());
+    q.exec();
+    search.setOrderPlan(q.next() ? SearchSql::OrderPlan::IndexWalk : SearchSql::OrderPlan::Sort);
+    q.close();
 }
 
 } // namespace master

@@ -8,6 +8,7 @@
 #include "master/usage.h"
 #include "store/datamodule.h"
 #include "ui/datagrid.h"
+#include "ui/errorbox.h"
 #include "ui/lookupcombo.h"
 
 #include <QGridLayout>
@@ -155,7 +156,11 @@ void TFrm_Stok_Liste::bt_sorgulaClick()
     s.contains(QStringLiteral("stok_adi"), m_adi->text(), m_adi->maxLength());
     s.equals(QStringLiteral("STOK_GRUP_ID"), m_grupBox->key());
     s.setOrderBy(m_ada->isChecked() ? QStringLiteral("stok_adi") : QStringLiteral("stok_kodu"));
-    runSearch(s.sql(), s.params());
+    ui::guarded(this, [&] {
+        TFrm_DataModule* dm = TFrm_DataModule::instance();
+        master::chooseOrderPlan(dm->IBDatabase, dm->Tr_List, s);
+        runSearch(s.sql(), s.params());
+    });
 }
 
 void TFrm_Stok_Liste::openCard(CardMode mode, const QVariant& id)

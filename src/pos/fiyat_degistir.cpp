@@ -67,8 +67,11 @@ void TFrm_Fiyat_Degistir::bt_guncelleClick()
     sql += QStringLiteral(" where id=:p3");
     TFrm_DataModule* dm = TFrm_DataModule::instance();
     if (!ui::guarded(this, [&] {
-            data::Query::execute(dm->IBDatabase, dm->Tr_List, sql, params);
-            dm->Tr_List->commit();
+            // A short transaction of its own: ending the shared list transaction would stop
+            // every open list in the middle of its reading.
+            data::Transaction tr(dm->IBDatabase);
+            data::Query::execute(dm->IBDatabase, &tr, sql, params);
+            tr.commit();
         }))
         return;
     m_updated = true;

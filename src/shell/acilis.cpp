@@ -74,4 +74,16 @@ QString reminderSwitch(const QString& fallback)
     return ini.value(QStringLiteral("UYARI/DURUM"), fallback).toString();
 }
 
+void writeReminderSwitch(bool on)
+{
+    const QString path = acilisIniPath();
+    makeOwnerOnly(path);
+    {
+        QSettings ini(path, QSettings::IniFormat);
+        ini.setValue(QStringLiteral("UYARI/DURUM"), QString(codes::flag(on)));
+        ini.sync();
+    }
+    QFile::setPermissions(path, kOwnerOnly);
+}
+
 } // namespace shell

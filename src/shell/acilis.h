@@ -22,5 +22,7 @@ void writeRemembered(const Remembered& remembered);
 
 // [UYARI] DURUM as text ("True" opens the reminders after login); `fallback` when absent.
 QString reminderSwitch(const QString& fallback = QString());
+// Writes [UYARI] DURUM ("True"/"False"); other sections stay.
+void writeReminderSwitch(bool on);
 
 } // namespace shell

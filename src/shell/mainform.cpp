@@ -172,6 +172,20 @@ void openWindow(const WindowFactory& factory, const CommandContext& ctx)
     }
 }
 
+// The reminders show account and cash movements, stock and dispatch notes: after login they
+// open only for a user who may run them and every list they stand for, without a refusal box.
+bool mayOpenRemindersAtLogin()
+{
+    auto* firma = TFrm_DataModule_Firma::instance();
+    const bool admin = firma && firma->isAdministrator();
+    for (const Cmd c : {Cmd::Hatirlatici, Cmd::CariHareketListesi, Cmd::KasaHareketListesi, Cmd::UrunDurumListesi,
+                        Cmd::IrsaliyeListesi}) {
+        if (needsAdministrator(c) && !admin)
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
 TFrm_Ana_Form::TFrm_Ana_Form(QWidget* parent) : QMainWindow(parent)
@@ -463,7 +477,7 @@ TFrm_Ana_Form* TFrm_Ana_Form::startAfterLogin()
     TFrm_Ana_Form* w = instance.open([] { return new TFrm_Ana_Form; });
     w->show();
 
-    if (w->m_reminderSwitch == codes::True) {
+    if (w->m_reminderSwitch == codes::True && mayOpenRemindersAtLogin()) {
         if (const WindowFactory* f = windowFactory(Window::Hatirlatici)) {
             const WindowFactory factory = *f;
             ui::guarded(w, [&] {

@@ -3,6 +3,8 @@
 #include "fisno.h"
 #include "numberformat.h"
 
+#include "data/dberror.h"
+
 namespace {
 TFrm_DataModule* g_dm = nullptr;
 
@@ -41,6 +43,10 @@ TFrm_DataModule::TFrm_DataModule(QObject* parent) : QObject(parent)
     Tr_Edit1->setObjectName(QStringLiteral("Tr_Edit1"));
     Tr_Tanim->setObjectName(QStringLiteral("Tr_Tanim"));
     Tr_List->setObjectName(QStringLiteral("Tr_List"));
+    // Lists stay open for hours; read-only they never hold back garbage collection. The others
+    // are released whenever they have only read.
+    Tr_List->setReadOnly(true);
+    IBDatabase->setIdleReleaseInterval(3000);
 
     para_ondalik_format = store::NumberFormat::money();
     miktar_ondalik_format = store::NumberFormat::quantity();
@@ -225,12 +231,31 @@ QString TFrm_DataModule::Fis_No(int kind)
     if (!Tbl_Tanimlar->isEditing())
         Tbl_Tanimlar->refreshCurrent();
     const fisno::Proposal p = fisno::propose(Tbl_Tanimlar->value(column));
-    if (p.seed) {
-        Tbl_Tanimlar->setValue(column, *p.seed);
-        Tbl_Tanimlar->post();
-    }
+    if (p.seed)
+        seedCounter(column, *p.seed);
     m_pending.insert(kind, p.number);
     return p.number;
+}
+
+void TFrm_DataModule::seedCounter(const QString& column, const QString& seed)
+{
+    // Committed at once in a transaction of its own: a seed left posted in Tr_Edit1 held the
+    // settings row until this till saved or cancelled, and every other till's seed or save
+    // failed on the lock meanwhile. Only a counter still empty is seeded.
+    data::Transaction tr(IBDatabase);
+    try {
+        data::Query::execute(IBDatabase, &tr,
+                             QStringLiteral("update tanimlar set %1 = :SEED where id = :ID and %1 is null").arg(column),
+                             {{QStringLiteral("SEED"), seed}, {QStringLiteral("ID"), Tbl_Tanimlar->value(QStringLiteral("ID"))}});
+        tr.commit();
+    } catch (const data::DbError& e) {
+        // Another till is writing the row right now: it seeds or numbers the counter itself.
+        if (!e.isLockConflict())
+            throw;
+        tr.rollback();
+    }
+    if (!Tbl_Tanimlar->isEditing())
+        Tbl_Tanimlar->refreshCurrent();
 }
 
 QString TFrm_DataModule::writeBackFisNo(int kind)

@@ -47,7 +47,7 @@ public:
 
     // Document numbers (counter kinds 1..4 as fisno::Sayac). Fis_No proposes the next number of the
     // counter and keeps it as the kind's pending number; a NULL counter is first set to "000000"
-    // (posted in Tr_Edit1, not committed). The counter itself moves only at writeBackFisNo.
+    // (committed at once in a transaction of its own). The counter itself moves only at writeBackFisNo.
     QString Fis_No(int kind);
     QString pendingFisNo(int kind) const { return m_pending.value(kind); }
     // Called by an editor that saves a new numbered document: stores the kind's pending number in
@@ -65,6 +65,7 @@ public:
     QStringList dataSetNames() const { return m_byName.keys(); }
 
 private:
+    void seedCounter(const QString& column, const QString& seed);
     data::DataSet* make(const char* name, data::Transaction* tr, const QString& select, const QString& table = {},
                         const QString& generator = {}, bool readOnly = false);
     QHash<QString, data::DataSet*> m_byName;

@@ -132,7 +132,9 @@ TFrm_Fiyat_Guncelle::TFrm_Fiyat_Guncelle(QWidget* parent) : QWidget(parent, Qt::
     m_durum->setObjectName(QStringLiteral("lbl_durum"));
     top->addWidget(m_durum);
 
-    m_ds = new data::DataSet(dm->IBDatabase, dm->Tr_List, this);
+    // Prices are typed into the list itself, so it reads on a read-write transaction of its own
+    // (the shared list transaction is read-only).
+    m_ds = new data::DataSet(dm->IBDatabase, new data::Transaction(dm->IBDatabase, this), this);
     m_ds->setTable(QStringLiteral("STOK"));
     m_grid = new ui::DataGrid(this);
     m_grid->setObjectName(QStringLiteral("grid_fiyat"));

@@ -66,6 +66,8 @@ private slots:
     void rollbackRetainingRemovesInsert();
     void uncommittedInvisibleToOtherConnection();
     void nowaitConflict();
+    void longReadersAndGarbageCollection_data();
+    void longReadersAndGarbageCollection();
     void masterDetailFollowsHeader();
     void modelFollowsDataSet();
     void lazyFetch();
@@ -334,6 +336,67 @@ void TstData::nowaitConflict()
     tr.commit();
     QCOMPARE(Query::scalar(s.db.get(), &tr, "select adet from t where id = 1").toInt(), 2);
     tr.commit();
+}
+
+void TstData::longReadersAndGarbageCollection_data()
+{
+    QTest::addColumn<bool>("readOnly");
+    QTest::addColumn<bool>("writes");  // the long transaction wrote something
+    QTest::addColumn<bool>("midCursor"); // a query of it is half read
+    QTest::addColumn<bool>("release"); // the idle release ran before the others worked
+    QTest::addColumn<bool>("holds");   // it still holds the oldest active transaction back
+    QTest::newRow("read-write reader, never released") << false << false << false << false << true;
+    QTest::newRow("read-write reader, released") << false << false << false << true << false;
+    QTest::newRow("read-only reader") << true << false << false << false << false;
+    QTest::newRow("writer is never released") << false << true << false << true << true;
+    QTest::newRow("half-read query keeps it") << false << false << true << true << true;
+}
+
+void TstData::longReadersAndGarbageCollection()
+{
+    QFETCH(bool, readOnly);
+    QFETCH(bool, writes);
+    QFETCH(bool, midCursor);
+    QFETCH(bool, release);
+    QFETCH(bool, holds);
+    testsupport::ScratchDb s(kSchema);
+    Transaction setup(s.db.get());
+    Query::execute(s.db.get(), &setup, "insert into t (id, adet) values (1, 1)");
+    setup.commit();
+
+    auto list = s.connectAgain();
+    Transaction longOne(list.get());
+    longOne.setReadOnly(readOnly);
+    DataSet ds(list.get(), &longOne);
+    ds.setSelectSql("select * from t order by id");
+    ds.open();
+    if (writes)
+        Query::execute(list.get(), &longOne, "insert into t (id) values (2)");
+    QCOMPARE(longOne.hasWrites(), writes);
+    Query half(list.get(), &longOne, "select id from t");
+    if (midCursor)
+        half.exec();
+    if (release)
+        QCOMPARE(list->releaseIdleTransactions(), writes || midCursor ? 0 : 1);
+
+    for (int i = 0; i < 20; ++i) {
+        Query::execute(s.db.get(), &setup, "update t set adet = adet + 1 where id = 1");
+        setup.commit();
+    }
+    const QVariant gap = Query::scalar(s.db.get(), &setup, "select mon$next_transaction - mon$oldest_active from mon$database");
+    setup.commit();
+    QVERIFY2((gap.toInt() > 20) == holds, qPrintable(gap.toString()));
+    if (midCursor) {
+        QVERIFY(half.next());
+        QCOMPARE(half.value(0).toInt(), 1);
+        half.close();
+    }
+    // Still usable, still positioned, and what it wrote is still its own to commit.
+    QCOMPARE(ds.value("ID").toInt(), 1);
+    QCOMPARE(Query::scalar(list.get(), &longOne, "select adet from t where id = 1").toInt(), 21);
+    longOne.rollback();
+    QCOMPARE(Query::scalar(s.db.get(), &setup, "select count(*) from t").toInt(), 1);
+    setup.commit();
 }
 
 void TstData::masterDetailFollowsHeader()

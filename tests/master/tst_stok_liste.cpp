@@ -4,6 +4,7 @@
 
 #include "data/dataset.h"
 #include "master/stok_kart.h"
+#include "master/search.h"
 #include "master/stok_liste.h"
 #include "sheet/xlsreader.h"
 #include "store/numberformat.h"
@@ -27,6 +28,10 @@ private slots:
     void searchFoldsTurkishLetters();
     void filtersCombine();
     void bothOrdersAreTurkish();
+    void bothPlansGiveTheSameRows_data();
+    void bothPlansGiveTheSameRows();
+    void planFollowsTheFirstBlock_data();
+    void planFollowsTheFirstBlock();
     void quantityOnHand();
     void deletionRule_data();
     void deletionRule();
@@ -157,6 +162,97 @@ void TstStokListe::bothOrdersAreTurkish()
         search(w, {}, false);
         QCOMPARE(names(w, "STOK_KODU"), turkish);
     }
+}
+
+namespace {
+
+const QStringList kTurkishNames{"CAM", "ÇAY", "DUT", "ılık", "IRMIK", "İNCİR", "inek", "OK", "ÖRGÜ", "SABUN", "ŞEKER", "UN", "ÜZÜM"};
+
+// Products whose names and codes are the Turkish list, stored out of order.
+void addTurkishProducts(Company& c)
+{
+    QStringList shuffled = kTurkishNames;
+    std::reverse(shuffled.begin(), shuffled.end());
+    std::swap(shuffled[2], shuffled[7]);
+    for (const QString& n : shuffled)
+        c.addProduct(n, n);
+}
+
+QStringList run(Company& c, const master::SearchSql& s)
+{
+    data::Query q(c.dm->IBDatabase, c.dm->Tr_List, s.sql());
+    q.setParams(s.params());
+    q.exec();
+    QStringList out;
+    while (q.next())
+        out << q.value("STOK_ADI").toString();
+    q.close();
+    return out;
+}
+
+} // namespace
+
+// Walking the index and sorting the matches are two ways to the same rows in the same Turkish
+// order, whichever column orders them.
+void TstStokListe::bothPlansGiveTheSameRows_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("order");
+    QTest::addColumn<QStringList>("expected");
+    QTest::newRow("i, by name") << "i" << "stok_adi" << QStringList{"İNCİR", "inek"};
+    QTest::newRow("ı, by code") << "ı" << "stok_kodu" << QStringList{"ılık", "IRMIK"};
+    QTest::newRow("u, by name") << "u" << "stok_adi" << QStringList{"DUT", "SABUN", "UN"};
+    QTest::newRow("nothing") << "zz" << "stok_adi" << QStringList{};
+}
+
+void TstStokListe::bothPlansGiveTheSameRows()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, order);
+    QFETCH(QStringList, expected);
+    addTurkishProducts(*c);
+    for (const auto plan : {master::SearchSql::OrderPlan::Sort, master::SearchSql::OrderPlan::IndexWalk}) {
+        master::SearchSql s = master::stokSearch();
+        s.contains(QStringLiteral("stok_adi"), typed, 250);
+        s.setOrderBy(order);
+        s.setOrderPlan(plan);
+        QCOMPARE(run(*c, s), expected);
+    }
+}
+
+// The plan asks the walk itself: the first block within the bounded prefix walks the index;
+// matches that are rare, or that lie beyond the prefix, are sorted.
+void TstStokListe::planFollowsTheFirstBlock_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<int>("walkRows");
+    QTest::addColumn<int>("block");
+    QTest::addColumn<bool>("walk");
+    // CAM ÇAY DUT ılık IRMIK İNCİR inek OK ÖRGÜ SABUN ŞEKER UN ÜZÜM
+    QTest::newRow("two a's in the first three") << "a" << 3 << 2 << true;
+    QTest::newRow("second a beyond the first row") << "a" << 1 << 2 << false;
+    QTest::newRow("third match is the last row walked") << "k" << 7 << 3 << true;
+    QTest::newRow("third match one row beyond") << "k" << 6 << 3 << false;
+    QTest::newRow("only at the far end") << "üz" << 10 << 1 << false;
+    QTest::newRow("no match") << "zz" << 13 << 1 << false;
+}
+
+void TstStokListe::planFollowsTheFirstBlock()
+{
+    QFETCH(QString, typed);
+    QFETCH(int, walkRows);
+    QFETCH(int, block);
+    QFETCH(bool, walk);
+    addTurkishProducts(*c);
+    master::SearchSql s = master::stokSearch();
+    s.contains(QStringLiteral("stok_adi"), typed, 250);
+    s.setOrderBy(QStringLiteral("stok_adi"));
+    master::chooseOrderPlan(c->dm->IBDatabase, c->dm->Tr_List, s, walkRows, block);
+    QCOMPARE(s.orderPlan(), walk ? master::SearchSql::OrderPlan::IndexWalk : master::SearchSql::OrderPlan::Sort);
+    // Without a condition there is nothing to choose: the index is walked.
+    master::SearchSql all = master::stokSearch();
+    all.setOrderBy(QStringLiteral("stok_adi"));
+    QVERIFY(all.firstBlockProbeSql(walkRows, block).isEmpty());
 }
 
 void TstStokListe::quantityOnHand()

@@ -48,7 +48,6 @@ void TstSoak::twoTills()
     QVERIFY(r.report.count > 10);
     // Nothing the tills or the bookkeeper keep open may hold the collector back: while they
     // run, the oldest active transaction stays close behind the next one (a payment's worth).
-    QEXPECT_FAIL("", "the list and definition transactions (Tr_List, Tr_Tanim) stay open read-write for the whole run", Continue);
     QVERIFY2(r.gcGapLate < 500, qPrintable(QStringLiteral("%1 transactions behind, held by %2").arg(r.gcGapLate).arg(r.gcHolder)));
 }
 

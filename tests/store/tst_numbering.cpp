@@ -42,6 +42,7 @@ private slots:
     void proposalReadsTheCounterAfresh();
     void writeBackWaitsForNoOne();
     void unknownKinds();
+    void twoTillsSeedAnEmptyCounter();
 };
 
 void TstNumbering::nullCounterStartsAtOne()
@@ -50,9 +51,9 @@ void TstNumbering::nullCounterStartsAtOne()
     QVERIFY(c.committed("fatura_no").isNull());
     QCOMPARE(c.dm.Fis_No(1), QStringLiteral("000001"));
     QCOMPARE(c.dm.pendingFisNo(1), QStringLiteral("000001"));
-    // The seed is posted in Tr_Edit1, not committed.
-    QCOMPARE(data::Query::scalar(c.dm.IBDatabase, c.dm.Tr_Edit1, "select fatura_no from tanimlar").toString(), QStringLiteral("000000"));
-    QVERIFY(c.committed("fatura_no").isNull());
+    // The seed is committed at once and holds no lock on the settings row.
+    QCOMPARE(c.committed("fatura_no").toString(), QStringLiteral("000000"));
+    QVERIFY(!c.dm.Tr_Edit1->hasWrites());
 
     QCOMPARE(c.dm.writeBackFisNo(1), QStringLiteral("000001"));
     QCOMPARE(c.committed("fatura_no").toString(), QStringLiteral("000001"));
@@ -143,6 +144,20 @@ void TstNumbering::unknownKinds()
     QCOMPARE(c.dm.Fis_No(5), QString());
     QCOMPARE(c.dm.writeBackFisNo(5), QString());
     QVERIFY(!c.dm.Tbl_Tanimlar->isOpen() || !c.dm.Tbl_Tanimlar->isEditing());
+}
+
+void TstNumbering::twoTillsSeedAnEmptyCounter()
+{
+    // Two tills start their first sale on an empty counter; neither may block the other.
+    Company a;
+    TFrm_DataModule b;
+    b.openCompany({a.file->path, {}, {}, {}});
+    QCOMPARE(a.dm.Fis_No(4), QStringLiteral("000001"));
+    QCOMPARE(b.Fis_No(4), QStringLiteral("000001"));
+    QCOMPARE(a.dm.writeBackFisNo(4), QStringLiteral("000001"));
+    QCOMPARE(b.Fis_No(4), QStringLiteral("000002"));
+    QCOMPARE(b.writeBackFisNo(4), QStringLiteral("000002"));
+    QCOMPARE(a.committed("hizli_satis_no").toString(), QStringLiteral("000002"));
 }
 
 QTEST_MAIN(TstNumbering)
