@@ -7,6 +7,7 @@
 #include "ledgers/registration.h"
 #include "master/registration.h"
 #include "pos/raporkayit.h"
+#include "reports/registration.h"
 #include "pos/registration.h"
 #include "shell/commands.h"
 #include "shell/mainform.h"
@@ -263,6 +264,7 @@ private slots:
         documents::registerWindows();
         ledgers::registerWindows();
         tools::registerWindows();
+        reports::registerWindows();
         for (const char* scheme : {"http", "https", "mailto", "file"})
             QDesktopServices::setUrlHandler(QLatin1String(scheme), this, "openUrl");
     }
@@ -278,7 +280,7 @@ private slots:
     void everyCommandHasARow()
     {
         QSet<int> covered;
-        for (const auto& rows : {&TstEveryCommand::windowRows, &TstEveryCommand::pendingRows, &TstEveryCommand::builtinRows}) {
+        for (const auto& rows : {&TstEveryCommand::windowRows, &TstEveryCommand::builtinRows}) {
             for (Cmd c : (this->*rows)()) {
                 QVERIFY2(!covered.contains(int(c)), shell::command(c).objectName);
                 covered.insert(int(c));
@@ -299,18 +301,6 @@ private slots:
         logInAs(user);
         check(Cmd(cmd), user, window, How(how));
     }
-
-    // Windows being built elsewhere right now: today these commands open nothing and write
-    // nothing (refused as ever for a user without the right).
-    void pendingWindows_data()
-    {
-        QTest::addColumn<int>("cmd");
-        QTest::addColumn<QString>("user");
-        QTest::addColumn<QString>("window");
-        QTest::addColumn<int>("how");
-        addRows(Cmd::Raporlar, "", Nothing);                 // TFrm_Raporlar, Modal
-    }
-    void pendingWindows() { windows(); }
 
     // The commands the main window handles itself.
     void builtins_data()
@@ -375,7 +365,6 @@ private slots:
 
 private:
     QList<Cmd> windowRows() const;
-    QList<Cmd> pendingRows() const { return {Cmd::Raporlar}; }
     QList<Cmd> builtinRows() const { return {Cmd::WebSayfasi, Cmd::EMailGonder, Cmd::ProgramKlasoru, Cmd::Cikis}; }
 };
 
@@ -468,6 +457,7 @@ const QList<Row>& windowTable()
         {Cmd::SiparisListesi, "TFrm_Siparis_Liste", Modeless},
         {Cmd::UrunBazindaSiparisIzleme, "TFrm_Siparis_Liste_Stok", Modeless},
 
+        {Cmd::Raporlar, "TFrm_Raporlar", Modal},
         {Cmd::Hatirlatici, "TFrm_Uyari", Modal},
         {Cmd::Ayarlar, "TFrm_Tanimlar", Modal},
 
