@@ -74,4 +74,25 @@ inline int lineWith(const QStringList& lines, const QString& expected)
     return -1;
 }
 
+// What is wrong with a printed report: an expected line missing or out of order (each is a
+// part of one line, in the order given), or a text that should not print; empty when right.
+inline QString misprinted(const QString& text, const QStringList& expected, const QStringList& absent)
+{
+    const QStringList lines = simplifiedLines(text);
+    int at = -1;
+    for (const QString& e : expected) {
+        int found = -1;
+        for (int i = at + 1; i < lines.size() && found < 0; ++i)
+            if (lines[i].contains(e))
+                found = i;
+        if (found < 0)
+            return QStringLiteral("not found in order: ") + e + u'\n' + lines.join(u'\n');
+        at = found;
+    }
+    for (const QString& a : absent)
+        if (lineWith(lines, a) >= 0)
+            return QStringLiteral("should not print: ") + a + u'\n' + lines.join(u'\n');
+    return {};
+}
+
 } // namespace testsupport

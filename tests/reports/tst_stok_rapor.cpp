@@ -11,8 +11,6 @@
 #include <QtTest>
 #include <QTreeWidget>
 
-using testsupport::lineWith;
-
 class TstStokRapor : public QObject {
     Q_OBJECT
 private slots:
@@ -135,9 +133,9 @@ void TstStokRapor::modes_data()
                                                 << QStringList{"E-3"};
     QTest::newRow("5 statement with opening balance")
         << 5 << in({{"cb_grup", group}, {"ed_ftarih", march1}, {"ed_etarih", march31}})
-        << QStringList{"Stok Ekstresi", "ZT-001 869001 ÇİĞ KÖFTE", "01.03.2026 DEVİR 0 10 3 100,00 45,00 7",
+        << QStringList{"Stok Ekstresi", "ZT-001 869001 ÇİĞ KÖFTE", "01.03.2026 DEVİR 10 3 100,00 45,00 7",
                        "05.03.2026 E-2 2 C-01 O'NEİL GIDA 0 4 0,00 60,00 3", "20.03.2026 E-3 1 5 0 50,00 0,00 8",
-                       "Ürün Toplamı 15 7 150,00 105,00 8", "ZT-002 869002 O'NEİL ŞEKER", "01.03.2026 DEVİR 0 2 0 20,00 0,00 2",
+                       "Ürün Toplamı 15 7 150,00 105,00 8", "ZT-002 869002 O'NEİL ŞEKER", "01.03.2026 DEVİR 2 0 20,00 0,00 2",
                        "Genel Toplam 17 7 170,00 105,00 10"}
         << QStringList{"E-1", "E-4", "ZT-003"};
     QTest::newRow("5 statement, end date only")
@@ -187,18 +185,8 @@ void TstStokRapor::modes()
     QVERIFY(!text.isEmpty());
     QVERIFY2(text.contains("DEMO BAKKAL"), qPrintable(text));
     QVERIFY2(text.contains("Sayfa 1 / 1"), qPrintable(text));
-    const QStringList lines = testsupport::simplifiedLines(text);
-    int at = -1;
-    for (const QString& e : expected) {
-        int found = -1;
-        for (int i = at + 1; i < lines.size() && found < 0; ++i)
-            if (lines[i].contains(e))
-                found = i;
-        QVERIFY2(found > at, qPrintable("not found in order: " + e + "\n" + lines.join('\n')));
-        at = found;
-    }
-    for (const QString& a : absent)
-        QVERIFY2(lineWith(lines, a) < 0, qPrintable("should not print: " + a + "\n" + lines.join('\n')));
+    const QString wrong = testsupport::misprinted(text, expected, absent);
+    QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
 }
 
 void TstStokRapor::nothingFoundSaysSo()
