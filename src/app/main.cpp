@@ -10,6 +10,7 @@
 #include "pos/registration.h"
 #include "shell/shutdown.h"
 #include "reports/datamodul_rapor.h"
+#include "reports/registration.h"
 #include "ui/errorbox.h"
 #include "ui/turkish.h"
 
@@ -39,6 +40,7 @@ int main(int argc, char** argv)
     documents::registerWindows();
     ledgers::registerWindows();
     tools::registerWindows();
+    reports::registerWindows();
 
     {
         TFrm_Giris login;

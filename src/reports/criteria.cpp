@@ -188,6 +188,16 @@ const QList<TypeEntry>& typeEntries(TypeList list)
     return cariFis;
 }
 
+QString typeCaptionSql(const QString& column, TypeList list)
+{
+    QString sql = QStringLiteral("case ") + column;
+    for (const TypeEntry& e : typeEntries(list)) {
+        QString caption = e.caption;
+        sql += QStringLiteral(" when %1 then '%2'").arg(e.code).arg(caption.replace(u'\'', QStringLiteral("''")));
+    }
+    return sql + QStringLiteral(" end");
+}
+
 const QList<ChoiceEntry>& choiceEntries(ChoiceList list)
 {
     const QVariant all;
@@ -227,6 +237,15 @@ const QList<ChoiceEntry>& choiceEntries(ChoiceList list)
 }
 
 namespace {
+
+// "Şehir :" and a value give "Şehir: value".
+QString described(QString label, const QString& value)
+{
+    label = label.trimmed();
+    if (label.endsWith(u':'))
+        label.chop(1);
+    return label.trimmed() + QStringLiteral(": ") + value;
+}
 
 // A click on a checkable entry ticks it and leaves the menu open for the next one.
 class StayOpenMenu : public QMenu {
@@ -363,29 +382,32 @@ void ChoiceBox::setValue(const QVariant& v)
 
 QLineEdit* CriteriaWindow::Page::text(const QString& label, const QString& name, QString Criteria::*field, int maxLength)
 {
+    // A Page is a temporary: what outlives it holds the window.
+    CriteriaWindow* const win = w;
     auto* e = new QLineEdit(m_page);
     e->setObjectName(name);
     e->setMaxLength(maxLength);
     m_form->addRow(label, e);
-    QObject::connect(e, &QLineEdit::textChanged, w, [this, field](const QString& t) { w->m_criteria.*field = t; });
-    w->m_bindings.append({m_page, [this, e, field] { e->setText(w->m_criteria.*field); },
-                          [this, label, field]() -> QString {
-                              const QString& v = w->m_criteria.*field;
-                              return v.isEmpty() ? QString() : label + u' ' + v;
+    QObject::connect(e, &QLineEdit::textChanged, w, [win, field](const QString& t) { win->m_criteria.*field = t; });
+    win->m_bindings.append({m_page, [win, e, field] { e->setText(win->m_criteria.*field); },
+                          [win, label, field]() -> QString {
+                              const QString& v = win->m_criteria.*field;
+                              return v.isEmpty() ? QString() : described(label, v);
                           }});
     return e;
 }
 
 ui::DateEdit* CriteriaWindow::Page::date(const QString& label, const QString& name, QDate Criteria::*field)
 {
+    CriteriaWindow* const win = w;
     auto* e = new ui::DateEdit(m_page);
     e->setObjectName(name);
     m_form->addRow(label, e);
-    QObject::connect(e, &ui::DateEdit::dateChanged, w, [this, field](const QDate& d) { w->m_criteria.*field = d; });
-    w->m_bindings.append({m_page, [this, e, field] { e->setDate(w->m_criteria.*field); },
-                          [this, label, field]() -> QString {
-                              const QDate& d = w->m_criteria.*field;
-                              return d.isValid() ? label + u' ' + ui::formatDate(d) : QString();
+    QObject::connect(e, &ui::DateEdit::dateChanged, w, [win, field](const QDate& d) { win->m_criteria.*field = d; });
+    win->m_bindings.append({m_page, [win, e, field] { e->setDate(win->m_criteria.*field); },
+                          [win, label, field]() -> QString {
+                              const QDate& d = win->m_criteria.*field;
+                              return d.isValid() ? described(label, ui::formatDate(d)) : QString();
                           }});
     return e;
 }
@@ -393,14 +415,15 @@ ui::DateEdit* CriteriaWindow::Page::date(const QString& label, const QString& na
 ChoiceBox* CriteriaWindow::Page::choice(const QString& label, const QString& name, QVariant Criteria::*field,
                                         const QList<ChoiceEntry>& entries)
 {
+    CriteriaWindow* const win = w;
     auto* c = new ChoiceBox(m_page);
     c->setObjectName(name);
     c->setEntries(entries);
     m_form->addRow(label, c);
-    QObject::connect(c, &ChoiceBox::valueChanged, w, [this, field](const QVariant& v) { w->m_criteria.*field = v; });
-    w->m_bindings.append({m_page, [this, c, field] { c->setValue(w->m_criteria.*field); },
-                          [this, c, label, field]() -> QString {
-                              return given(w->m_criteria.*field) ? label + u' ' + c->currentText() : QString();
+    QObject::connect(c, &ChoiceBox::valueChanged, w, [win, field](const QVariant& v) { win->m_criteria.*field = v; });
+    win->m_bindings.append({m_page, [win, c, field] { c->setValue(win->m_criteria.*field); },
+                          [win, c, label, field]() -> QString {
+                              return given(win->m_criteria.*field) ? described(label, c->currentText()) : QString();
                           }});
     return c;
 }
@@ -408,15 +431,16 @@ ChoiceBox* CriteriaWindow::Page::choice(const QString& label, const QString& nam
 ChoiceBox* CriteriaWindow::Page::choice(const QString& label, const QString& name, QString Criteria::*field,
                                         const QList<ChoiceEntry>& entries)
 {
+    CriteriaWindow* const win = w;
     auto* c = new ChoiceBox(m_page);
     c->setObjectName(name);
     c->setEntries(entries);
     m_form->addRow(label, c);
     QObject::connect(c, &ChoiceBox::valueChanged, w,
-                     [this, field](const QVariant& v) { w->m_criteria.*field = given(v) ? v.toString() : QString(); });
-    w->m_bindings.append({m_page, [this, c, field] { c->setValue(w->m_criteria.*field); },
-                          [this, c, label, field]() -> QString {
-                              return (w->m_criteria.*field).isEmpty() ? QString() : label + u' ' + c->currentText();
+                     [win, field](const QVariant& v) { win->m_criteria.*field = given(v) ? v.toString() : QString(); });
+    win->m_bindings.append({m_page, [win, c, field] { c->setValue(win->m_criteria.*field); },
+                          [win, c, label, field]() -> QString {
+                              return (win->m_criteria.*field).isEmpty() ? QString() : described(label, c->currentText());
                           }});
     return c;
 }
@@ -431,28 +455,30 @@ ChoiceBox* CriteriaWindow::Page::lookup(const QString& label, const QString& nam
 
 TypeCheckList* CriteriaWindow::Page::types(const QString& label, const QString& name, TypeList list)
 {
+    CriteriaWindow* const win = w;
     auto* t = new TypeCheckList(typeEntries(list), m_page);
     t->setObjectName(name);
     m_form->addRow(label, t);
-    QObject::connect(t, &TypeCheckList::selectionChanged, w, [this](const QString& s) { w->m_criteria.tipler = s; });
-    w->m_bindings.append({m_page, [this, t] { t->setSelection(w->m_criteria.tipler); },
-                          [this, t, label]() -> QString {
-                              if (selectedTypes(w->m_criteria.tipler).isEmpty())
+    QObject::connect(t, &TypeCheckList::selectionChanged, w, [win](const QString& s) { win->m_criteria.tipler = s; });
+    win->m_bindings.append({m_page, [win, t] { t->setSelection(win->m_criteria.tipler); },
+                          [win, t, label]() -> QString {
+                              if (selectedTypes(win->m_criteria.tipler).isEmpty())
                                   return {};
-                              return label + u' ' + t->toolTip().replace(u'\n', QStringLiteral(", "));
+                              return described(label, t->toolTip().replace(u'\n', QStringLiteral(", ")));
                           }});
     return t;
 }
 
 QCheckBox* CriteriaWindow::Page::check(const QString& text, const QString& name, QString Criteria::*field)
 {
+    CriteriaWindow* const win = w;
     auto* c = new QCheckBox(text, m_page);
     c->setObjectName(name);
     m_form->addRow(QString(), c);
-    QObject::connect(c, &QCheckBox::toggled, w, [this, field](bool on) {
-        w->m_criteria.*field = on ? QStringLiteral("True") : QStringLiteral("False");
+    QObject::connect(c, &QCheckBox::toggled, w, [win, field](bool on) {
+        win->m_criteria.*field = on ? QStringLiteral("True") : QStringLiteral("False");
     });
-    w->m_bindings.append({m_page, [this, c, field] { c->setChecked(w->m_criteria.*field == QLatin1String("True")); },
+    win->m_bindings.append({m_page, [win, c, field] { c->setChecked(win->m_criteria.*field == QLatin1String("True")); },
                           [] { return QString(); }});
     return c;
 }

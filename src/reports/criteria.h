@@ -128,6 +128,8 @@ struct TypeEntry {
     QString caption;
 };
 const QList<TypeEntry>& typeEntries(TypeList list);
+// "case column when 1 then 'Borç Dekontu' ... end": the type's caption for a template to print.
+QString typeCaptionSql(const QString& column, TypeList list);
 
 // The fixed choice lists; an entry with a NULL value ("Tümü") stores nothing.
 enum class ChoiceList {

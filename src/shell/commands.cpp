@@ -1,5 +1,7 @@
 #include "shell/commands.h"
 
+#include "reports/raporlar.h"
+
 #include "shell/firma.h"
 #include "shell/hakkinda.h"
 #include "shell/kullanici.h"
@@ -288,6 +290,8 @@ void registerShellWindows()
     registerWindow(Window::Kullanicilar, modalWindow<TFrm_Kullanici>());
     registerWindow(Window::SirketBilgileri, modalWindow<TFrm_Firma_Tanimlari>());
     registerWindow(Window::Hakkinda, modalWindow<TFRMHAKKINDA>());
+    // The catalogue; its entries open the criteria windows registered by reports::registerWindows.
+    registerWindow(Window::Raporlar, modalWindow<TFrm_Raporlar>());
     registerWindow(Window::Kur, {instanceOf<TFrm_Kur>(),
                                  [](const CommandContext& ctx) { TFrm_Kur::run(ctx.mainWindow, TFrm_Kur::AnaForm); }});
 }
