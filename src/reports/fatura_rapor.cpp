@@ -1,6 +1,5 @@
 #include "reports/fatura_rapor.h"
 
-#include "reports/raporlar.h"
 
 using namespace reports;
 
@@ -86,19 +85,19 @@ TFrm_Fatura_Rapor::TFrm_Fatura_Rapor(int mode, QWidget* parent)
         pg.date(QStringLiteral("Başlangıç Tarihi"), QStringLiteral("ed_ftarih"), &Criteria::ftarih);
         pg.date(QStringLiteral("Bitiş Tarihi"), QStringLiteral("ed_etarih"), &Criteria::etarih);
     };
-    Page& liste = m_pages.emplace_back(addPage(QStringLiteral("fatura_listesi")));
+    Page liste = addPage(QStringLiteral("fatura_listesi"));
     liste.text(QStringLiteral("Cari Ünvanı"), QStringLiteral("ed_unvani"), &Criteria::UNVANI, width::UNVANI);
     dates(liste);
     liste.types(QStringLiteral("Fatura Türü"), QStringLiteral("cl_tipler"), TypeList::Fatura);
     liste.choice(QStringLiteral("Giriş/Çıkış"), QStringLiteral("cb_giris_cikis"), &Criteria::giris_cikis,
                  choiceEntries(ChoiceList::FaturaYon));
 
-    Page& kdv = m_pages.emplace_back(addPage(QStringLiteral("fatura_kdv")));
+    Page kdv = addPage(QStringLiteral("fatura_kdv"));
     dates(kdv);
     kdv.choice(QStringLiteral("Alış/Satış"), QStringLiteral("cb_giris_cikis"), &Criteria::giris_cikis,
                choiceEntries(ChoiceList::KdvTaraf));
 
-    Page& kdv2 = m_pages.emplace_back(addPage(QStringLiteral("fatura_kdv2")));
+    Page kdv2 = addPage(QStringLiteral("fatura_kdv2"));
     dates(kdv2);
 
     switch (mode) {
@@ -115,12 +114,4 @@ void TFrm_Fatura_Rapor::applyPageDefaults()
 {
     if (mode() == 3)
         criteria().giris_cikis = 1;
-}
-
-void TFrm_Fatura_Rapor::registerOpener()
-{
-    TFrm_Raporlar::setOpener(TFrm_Raporlar::ReportWindow::Fatura, [](int mode, QWidget* parent) {
-        TFrm_Fatura_Rapor* w = instance.open([&] { return new TFrm_Fatura_Rapor(mode, parent); });
-        ui::execModal(w);
-    });
 }

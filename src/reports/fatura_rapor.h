@@ -2,8 +2,6 @@
 #include "reports/criteria.h"
 #include "ui/windows.h"
 
-#include <list>
-
 // "Fatura Sorgula": the invoice reports. Modes: 1 invoice list, 2 the same with the lines,
 // 3 VAT report of one side, 4 VAT per document and rate.
 class TFrm_Fatura_Rapor : public reports::CriteriaWindow {
@@ -14,15 +12,10 @@ public:
 
     static reports::ReportPlan plan(int mode, const reports::Criteria& c);
     static QString title(int mode);
-    static void registerOpener();
 
     reports::ReportPlan plan() const override { return plan(mode(), criteria()); }
     QString reportTitle() const override { return title(mode()); }
 
 protected:
     void applyPageDefaults() override;
-
-private:
-    // The kit's page helpers keep a pointer to their Page: the pages live as long as the window.
-    std::list<Page> m_pages;
 };

@@ -1,6 +1,5 @@
 #include "reports/irsaliye_rapor.h"
 
-#include "reports/raporlar.h"
 
 using namespace reports;
 
@@ -66,7 +65,7 @@ ReportPlan TFrm_Irsaliye_Rapor::plan(int mode, const Criteria& c)
 TFrm_Irsaliye_Rapor::TFrm_Irsaliye_Rapor(int mode, QWidget* parent)
     : CriteriaWindow(QStringLiteral("Frm_Irsaliye_Rapor"), QStringLiteral("İrsaliye Sorgula"), mode, parent)
 {
-    Page& liste = m_pages.emplace_back(addPage(QStringLiteral("irsaliye_liste")));
+    Page liste = addPage(QStringLiteral("irsaliye_liste"));
     liste.text(QStringLiteral("Cari Ünvanı"), QStringLiteral("ed_unvani"), &Criteria::UNVANI, width::UNVANI);
     liste.date(QStringLiteral("Başlangıç Tarihi"), QStringLiteral("ed_ftarih"), &Criteria::ftarih);
     liste.date(QStringLiteral("Bitiş Tarihi"), QStringLiteral("ed_etarih"), &Criteria::etarih);
@@ -77,12 +76,4 @@ TFrm_Irsaliye_Rapor::TFrm_Irsaliye_Rapor(int mode, QWidget* parent)
                  choiceEntries(ChoiceList::FaturaYon));
     showPage(QStringLiteral("irsaliye_liste"));
     resize(460, sizeHint().height());
-}
-
-void TFrm_Irsaliye_Rapor::registerOpener()
-{
-    TFrm_Raporlar::setOpener(TFrm_Raporlar::ReportWindow::Irsaliye, [](int mode, QWidget* parent) {
-        TFrm_Irsaliye_Rapor* w = instance.open([&] { return new TFrm_Irsaliye_Rapor(mode, parent); });
-        ui::execModal(w);
-    });
 }

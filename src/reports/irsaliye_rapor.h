@@ -2,8 +2,6 @@
 #include "reports/criteria.h"
 #include "ui/windows.h"
 
-#include <list>
-
 // "İrsaliye Sorgula": the dispatch-note reports. Modes: 1 dispatch-note list, 2 the same with
 // the lines.
 class TFrm_Irsaliye_Rapor : public reports::CriteriaWindow {
@@ -14,12 +12,7 @@ public:
 
     static reports::ReportPlan plan(int mode, const reports::Criteria& c);
     static QString title(int mode);
-    static void registerOpener();
 
     reports::ReportPlan plan() const override { return plan(mode(), criteria()); }
     QString reportTitle() const override { return title(mode()); }
-
-private:
-    // The kit's page helpers keep a pointer to their Page: the pages live as long as the window.
-    std::list<Page> m_pages;
 };

@@ -1,6 +1,5 @@
 #include "reports/stok_rapor.h"
 
-#include "reports/raporlar.h"
 #include "ui/dateedit.h"
 
 #include <QLineEdit>
@@ -228,12 +227,12 @@ TFrm_Stok_Rapor::TFrm_Stok_Rapor(int mode, QWidget* parent)
                   QStringLiteral("DEPO_ADI"));
     };
 
-    Page& liste = m_pages.emplace_back(addPage(QStringLiteral("stok_liste")));
+    Page liste = addPage(QStringLiteral("stok_liste"));
     item(liste);
     liste.choice(QStringLiteral("Sıralama"), QStringLiteral("cb_sirala"), &Criteria::SIRALA,
                  choiceEntries(ChoiceList::StokSirala));
 
-    Page& fis = m_pages.emplace_back(addPage(QStringLiteral("stok_fis")));
+    Page fis = addPage(QStringLiteral("stok_fis"));
     fis.text(QStringLiteral("Evrak No"), QStringLiteral("ed_evrak_no"), &Criteria::evrak_no, width::evrak_no);
     fis.text(QStringLiteral("Cari Ünvanı"), QStringLiteral("ed_cari"), &Criteria::cari, width::cari);
     depot(fis);
@@ -242,7 +241,7 @@ TFrm_Stok_Rapor::TFrm_Stok_Rapor(int mode, QWidget* parent)
     fis.choice(QStringLiteral("Giriş/Çıkış"), QStringLiteral("cb_giris_cikis"), &Criteria::giris_cikis,
                choiceEntries(ChoiceList::StokYon));
 
-    Page& hareket = m_pages.emplace_back(addPage(QStringLiteral("stok_hareket")));
+    Page hareket = addPage(QStringLiteral("stok_hareket"));
     hareket.text(QStringLiteral("Cari Ünvanı"), QStringLiteral("ed_cari"), &Criteria::cari, width::cari);
     depot(hareket);
     dates(hareket);
@@ -251,7 +250,7 @@ TFrm_Stok_Rapor::TFrm_Stok_Rapor(int mode, QWidget* parent)
                    choiceEntries(ChoiceList::StokYon));
     item(hareket);
 
-    Page& bakiye = m_pages.emplace_back(addPage(QStringLiteral("stok_bakiye")));
+    Page bakiye = addPage(QStringLiteral("stok_bakiye"));
     item(bakiye);
     depot(bakiye);
     bakiye.types(QStringLiteral("Hareket Türü"), QStringLiteral("cl_tipler"), TypeList::StokBakiye);
@@ -265,7 +264,7 @@ TFrm_Stok_Rapor::TFrm_Stok_Rapor(int mode, QWidget* parent)
     bakiye.choice(QStringLiteral("Sorgu Türü"), QStringLiteral("cb_diger"), &Criteria::diger,
                   choiceEntries(ChoiceList::StokSorguTuru));
 
-    Page& deger = m_pages.emplace_back(addPage(QStringLiteral("Stok_Deger")));
+    Page deger = addPage(QStringLiteral("Stok_Deger"));
     deger.date(QStringLiteral("Tarih"), QStringLiteral("ed_ftarih"), &Criteria::ftarih);
     deger.choice(QStringLiteral("Fiyat Türü"), QStringLiteral("cb_diger"), &Criteria::diger,
                  choiceEntries(ChoiceList::StokFiyatTuru));
@@ -298,12 +297,4 @@ void TFrm_Stok_Rapor::applyPageDefaults()
         criteria().ftarih = QDate::currentDate();
         criteria().diger = 1;
     }
-}
-
-void TFrm_Stok_Rapor::registerOpener()
-{
-    TFrm_Raporlar::setOpener(TFrm_Raporlar::ReportWindow::Stok, [](int mode, QWidget* parent) {
-        TFrm_Stok_Rapor* w = instance.open([&] { return new TFrm_Stok_Rapor(mode, parent); });
-        ui::execModal(w);
-    });
 }

@@ -2,8 +2,6 @@
 #include "reports/criteria.h"
 #include "ui/windows.h"
 
-#include <list>
-
 // "Stok Sorgula": the stock reports. Modes: 1 product list, 9 price list, 2 stock receipts,
 // 3 and 4 stock movements, 5 stock statement, 6 and 7 stock balances, 10 count sheet,
 // 8 stock value.
@@ -16,16 +14,10 @@ public:
     // The mode's template and statements for the given criteria (no window needed).
     static reports::ReportPlan plan(int mode, const reports::Criteria& c);
     static QString title(int mode);
-    // Tells the catalogue how this window opens.
-    static void registerOpener();
 
     reports::ReportPlan plan() const override { return plan(mode(), criteria()); }
     QString reportTitle() const override { return title(mode()); }
 
 protected:
     void applyPageDefaults() override;
-
-private:
-    // The kit's page helpers keep a pointer to their Page: the pages live as long as the window.
-    std::list<Page> m_pages;
 };

@@ -76,7 +76,7 @@ void TstFaturaRapor::modes_data()
 
     QTest::newRow("1 quote and Turkish letters")
         << 1 << in({{"ed_unvani", "çağ'daş"}})
-        << QStringList{"Fatura Listesi", "Cari Ünvanı çağ'daş", "10.05.2026 ZI-002 74 C-20 ÇAĞ'DAŞ TİCARET 400,00 400,00 50,00 450,00",
+        << QStringList{"Fatura Listesi", "Cari Ünvanı: çağ'daş", "10.05.2026 ZI-002 74 C-20 ÇAĞ'DAŞ TİCARET 400,00 400,00 50,00 450,00",
                        "01.06.2026 ZI-003 74 C-20 ÇAĞ'DAŞ TİCARET 1.000,00 1.000,00 200,00 1.200,00",
                        "Genel Toplam (2 fatura) 1.400,00 1.400,00 250,00 1.650,00"}
         << QStringList{"ZI-001"};
@@ -84,7 +84,7 @@ void TstFaturaRapor::modes_data()
                                        << QStringList{"ZI-002", "ZI-003", "Genel Toplam (2 fatura)"}
                                        << QStringList{"ZI-001"};
     QTest::newRow("1 one type") << 1 << in({{"cl_tipler", QVariantList{70}}})
-                                << QStringList{"Fatura Türü Alış (Fatura-Fiş)",
+                                << QStringList{"Fatura Türü: Alış (Fatura-Fiş)",
                                                "03.05.2026 ZI-001 70 C-21 ZEYTİN A.Ş. 1.000,00 1.000,00 200,00 1.200,00",
                                                "Genel Toplam (1 fatura)"}
                                 << QStringList{"ZI-002"};
@@ -95,7 +95,7 @@ void TstFaturaRapor::modes_data()
                        "Genel Toplam (2 fatura) 1.400,00 1.400,00 250,00 1.650,00"}
         << QStringList{"ZI-003", "1.000,00 200,00 1.200,00 ZF"};
     QTest::newRow("3 purchases by default") << 3 << in({{"ed_ftarih", may1}, {"ed_etarih", QDate(2026, 6, 30)}})
-                                            << QStringList{"Kdv Raporu -1", "Alış/Satış Alış", "ZI-001 ZEYTİN A.Ş.",
+                                            << QStringList{"Kdv Raporu -1", "Alış/Satış: Alış", "ZI-001 ZEYTİN A.Ş.",
                                                            "Genel Toplam (1 fatura) 1.000,00 200,00 1.200,00"}
                                             << QStringList{"ZI-002", "ZI-003"};
     QTest::newRow("3 sales") << 3 << in({{"ed_ftarih", may1}, {"ed_etarih", may31}, {"cb_giris_cikis", 2}})

@@ -66,7 +66,7 @@ void TstIrsaliyeRapor::modes_data()
                                            "Genel Toplam (2 irsaliye)"}
                             << QStringList{};
     QTest::newRow("1 invoiced only") << 1 << in({{"cb_irs_if", "F"}})
-                                     << QStringList{"Faturalama Faturalandırılan İrsaliyeler", "ZD-002",
+                                     << QStringList{"Faturalama: Faturalandırılan İrsaliyeler", "ZD-002",
                                                     "Genel Toplam (1 irsaliye)"}
                                      << QStringList{"ZD-001"};
     QTest::newRow("1 Turkish title and dotted capitals") << 1 << in({{"ed_unvani", "zeytin a.ş."}})
@@ -76,7 +76,7 @@ void TstIrsaliyeRapor::modes_data()
                              << QStringList{"ZD-001"};
     QTest::newRow("2 lines, start date only")
         << 2 << in({{"ed_ftarih", QDate(2026, 5, 10)}})
-        << QStringList{"İrsaliye Listesi (Detaylı)", "Başlangıç Tarihi 10.05.2026", "12.05.2026 ZD-002",
+        << QStringList{"İrsaliye Listesi (Detaylı)", "Başlangıç Tarihi: 10.05.2026", "12.05.2026 ZD-002",
                        "ZF-URUN ZF TEST ÜRÜN ŞUBE DEPO 2 ADET", "ZF-KOLI ZF KOLİ MERKEZ DEPO 3 KOLİ", "Genel Toplam (1 irsaliye)"}
         << QStringList{"ZD-001", "5 ADET"};
 }

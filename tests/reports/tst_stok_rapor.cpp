@@ -3,9 +3,8 @@
 #include "fixture.h"
 #include "reportrun.h"
 #include "data/transaction.h"
-#include "reports/fatura_rapor.h"
-#include "reports/irsaliye_rapor.h"
 #include "reports/raporlar.h"
+#include "reports/registration.h"
 #include "reports/stok_rapor.h"
 
 #include <QtTest>
@@ -98,7 +97,7 @@ void TstStokRapor::modes_data()
     const QDate march1(2026, 3, 1), march31(2026, 3, 31);
 
     QTest::newRow("1 list by code") << 1 << in({{"cb_grup", group}})
-                                    << QStringList{"Stok Listesi", "Ürün Grubu TEST GRUBU ĞÜŞ",
+                                    << QStringList{"Stok Listesi", "Ürün Grubu: TEST GRUBU ĞÜŞ",
                                                    "ZT-001 869001 ÇİĞ KÖFTE TEST GRUBU ĞÜŞ ADET", "ZT-002", "ZT-003",
                                                    "Genel Toplam (3 ürün)"}
                                     << QStringList{};
@@ -108,12 +107,12 @@ void TstStokRapor::modes_data()
         << 1 << in({{"ed_stok_adi", "%50"}}) << QStringList{"ZT-003 869003 %50 İNDİRİMLİ UN", "Genel Toplam (1 ürün)"}
         << QStringList{"ZT-001", "ZT-002"};
     QTest::newRow("9 quote and Turkish case") << 9 << in({{"ed_stok_adi", "o'neil şeker"}})
-                                              << QStringList{"Stok Fiyat Listesi", "Ürün Adı o'neil şeker",
+                                              << QStringList{"Stok Fiyat Listesi", "Ürün Adı: o'neil şeker",
                                                              "ZT-002 869002 O'NEİL ŞEKER ADET 7,50 22,50",
                                                              "Genel Toplam (1 ürün)"}
                                               << QStringList{"ZT-001"};
     QTest::newRow("2 receipts, start date only") << 2 << in({{"ed_evrak_no", "zf-"}, {"ed_ftarih", QDate(2026, 3, 5)}})
-                                                 << QStringList{"Stok Fiş Listesi", "Başlangıç Tarihi 05.03.2026",
+                                                 << QStringList{"Stok Fiş Listesi", "Başlangıç Tarihi: 05.03.2026",
                                                                 "10.03.2026 ZF-002 2 Çıkış ŞUBE DEPO Şube çıkışı",
                                                                 "Genel Toplam (1 fiş)"}
                                                  << QStringList{"ZF-001"};
@@ -144,7 +143,7 @@ void TstStokRapor::modes_data()
                        "05.03.2026 E-2", "20.03.2026 E-3 1 5 0 50,00 0,00 8"}
         << QStringList{"DEVİR", "E-4"};
     QTest::newRow("6 balance at minimum") << 6 << in({{"cb_grup", group}, {"cb_diger", 2}})
-                                          << QStringList{"Stok Bakiye-1", "Sorgu Türü Minumum Sevide Olan Ürünler",
+                                          << QStringList{"Stok Bakiye-1", "Sorgu Türü: Minumum Sevide Olan Ürünler",
                                                          "ZT-002 O'NEİL ŞEKER ŞUBE DEPO ADET 2 0 2"}
                                           << QStringList{"ZT-001", "ZT-003"};
     QTest::newRow("6 balance, no conditions on movements")
@@ -157,13 +156,13 @@ void TstStokRapor::modes_data()
                                                           "ZT-002 O'NEİL ŞEKER ŞUBE DEPO ADET 2 0 2"}
                                            << QStringList{"ZT-003"};
     QTest::newRow("10 count sheet of one depot") << 10 << in({{"cb_grup", group}, {"cb_depo", 902}})
-                                                 << QStringList{"Stok Sayım Listesi", "Depo ŞUBE DEPO",
+                                                 << QStringList{"Stok Sayım Listesi", "Depo: ŞUBE DEPO",
                                                                 "ZT-002 869002 O'NEİL ŞEKER ŞUBE DEPO ADET 2",
                                                                 "Genel Toplam (1 satır) 2"}
                                                  << QStringList{"ZT-001"};
     QTest::newRow("8 stock value at purchase price")
         << 8 << in({{"cb_grup", group}, {"ed_ftarih", march31}, {"cb_diger", 3}})
-        << QStringList{"Stok Değer", "Fiyat Türü Stok Alış Fiyatı", "ZT-001 ÇİĞ KÖFTE TEST GRUBU ĞÜŞ ADET 8 10,00 80,00",
+        << QStringList{"Stok Değer", "Fiyat Türü: Stok Alış Fiyatı", "ZT-001 ÇİĞ KÖFTE TEST GRUBU ĞÜŞ ADET 8 10,00 80,00",
                        "ZT-002 O'NEİL ŞEKER TEST GRUBU ĞÜŞ ADET 2 7,50 15,00", "Genel Toplam (2 ürün) 10 95,00"}
         << QStringList{"ZT-003"};
 }
@@ -219,9 +218,7 @@ void TstStokRapor::catalogueOpensTheWindows()
     QFETCH(QString, entry);
     QFETCH(QString, window);
     QFETCH(QString, page);
-    TFrm_Stok_Rapor::registerOpener();
-    TFrm_Fatura_Rapor::registerOpener();
-    TFrm_Irsaliye_Rapor::registerOpener();
+    reports::registerWindows();
     QString shownPage, caption;
     testsupport::OnModal<reports::CriteriaWindow> opened([&](reports::CriteriaWindow* w) {
         if (w->objectName() == window)
@@ -239,7 +236,7 @@ void TstStokRapor::catalogueOpensTheWindows()
     QVERIFY(opened.happened());
     QCOMPARE(shownPage, page);
     QVERIFY(!caption.isEmpty());
-    for (W w : {W::Stok, W::Irsaliye, W::Fatura})
+    for (W w : {W::Cari, W::Kasa, W::Stok, W::Irsaliye, W::Fatura})
         TFrm_Raporlar::setOpener(w, {});
 }
 
