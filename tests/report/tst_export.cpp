@@ -330,6 +330,15 @@ void TstExport::formatsReadBack()
     QCOMPARE(g[g.size() - 2][0].toString(), QStringLiteral("Ürün ĞÜŞİÖÇ %1").arg(kRows - 1));
     if (fmt == ExportFormat::Html)
         QVERIFY(readText(path).contains(QStringLiteral("<td class=\"n\">1.234,50</td>")));
+    if (fmt == ExportFormat::Xlsx) {
+        // What any spreadsheet program finds in the package: a number cell and the text whole.
+        QProcess unzip;
+        unzip.start("unzip", {"-p", path, "xl/worksheets/sheet1.xml"});
+        QVERIFY(unzip.waitForFinished(30000));
+        const QString xml = QString::fromUtf8(unzip.readAllStandardOutput());
+        QVERIFY2(xml.contains(QStringLiteral("<v>1234.5</v>")), qPrintable(xml.left(2000)));
+        QVERIFY(xml.contains(QStringLiteral("Çiğ Köfte")));
+    }
 }
 
 void TstExport::failedWriteLeavesTargetAlone()
