@@ -142,6 +142,15 @@ void TstStokRapor::modes_data()
         << QStringList{"10.01.2026 E-1 1 10 0 100,00 0,00 10", "01.02.2026 E-0 2 0 3 0,00 45,00 7",
                        "05.03.2026 E-2", "20.03.2026 E-3 1 5 0 50,00 0,00 8"}
         << QStringList{"DEVİR", "E-4"};
+    // The carried-over row obeys the page's other criteria too.
+    QTest::newRow("5 statement of outgoing only")
+        << 5 << in({{"cb_grup", group}, {"ed_ftarih", march1}, {"ed_etarih", march31}, {"cb_giris_cikis", 2}})
+        << QStringList{"ZT-001", "01.03.2026 DEVİR 0 3 0,00 45,00 -3", "05.03.2026 E-2 2 C-01 O'NEİL GIDA 0 4 0,00 60,00 -7",
+                       "Ürün Toplamı 0 7 0,00 105,00 -7"}
+        << QStringList{"E-3", "ZT-002"};
+    QTest::newRow("5 statement of one account") << 5 << in({{"ed_ftarih", march1}, {"ed_cari", "O'NEİL"}})
+                                                << QStringList{"05.03.2026 E-2 2 C-01 O'NEİL GIDA 0 4 0,00 60,00 -4"}
+                                                << QStringList{"DEVİR", "E-3"};
     QTest::newRow("6 balance at minimum") << 6 << in({{"cb_grup", group}, {"cb_diger", 2}})
                                           << QStringList{"Stok Bakiye-1", "Sorgu Türü: Minumum Sevide Olan Ürünler",
                                                          "ZT-002 O'NEİL ŞEKER ŞUBE DEPO ADET 2 0 2"}
