@@ -26,8 +26,8 @@ Statement invoices(const Criteria& c, bool kdv)
     Params p;
     Conditions w(&p);
     const QString where = invoiceConditions(w, c, kdv);
-    return {QStringLiteral("SELECT fatura.*, cari.kodu as cari_kodu, coalesce(cari.unvani, fatura.unvani) as cari_unvani")
-                + kInvoiceFrom + where + QStringLiteral(" order by fatura.tarih, fatura.id"),
+    return {QStringLiteral("SELECT fatura.*, cari.kodu as cari_kodu, coalesce(cari.unvani, fatura.unvani) as cari_unvani, ")
+                + typeCaptionSql(QStringLiteral("fatura.tipi"), TypeList::Fatura) + QStringLiteral(" as tip_adi") + kInvoiceFrom + where + QStringLiteral(" order by fatura.tarih, fatura.id"),
             p.values()};
 }
 

@@ -22,8 +22,8 @@ Statement notes(const Criteria& c)
     Params p;
     Conditions w(&p);
     const QString where = noteConditions(w, c);
-    return {QStringLiteral("SELECT irsaliye.*, cari.kodu as cari_kodu, coalesce(cari.unvani, irsaliye.unvani) as cari_unvani")
-                + kNoteFrom + where + QStringLiteral(" order by irsaliye.id"),
+    return {QStringLiteral("SELECT irsaliye.*, cari.kodu as cari_kodu, coalesce(cari.unvani, irsaliye.unvani) as cari_unvani, ")
+                + typeCaptionSql(QStringLiteral("irsaliye.tipi"), TypeList::Irsaliye) + QStringLiteral(" as tip_adi") + kNoteFrom + where + QStringLiteral(" order by irsaliye.id"),
             p.values()};
 }
 

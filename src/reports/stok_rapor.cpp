@@ -60,7 +60,9 @@ Statement receipts(const Criteria& c)
     w.range(QStringLiteral("stok_fis.tarih"), c.ftarih, c.etarih);
     w.types(QStringLiteral("stok_fis.tipi"), c.tipler);
     w.equals(QStringLiteral("stok_fis.giris_cikis"), c.giris_cikis);
-    return {QStringLiteral("SELECT stok_fis.*, depo.depo_adi, cari.unvani from stok_fis"
+    return {QStringLiteral("SELECT stok_fis.*, depo.depo_adi, cari.unvani, ")
+                + typeCaptionSql(QStringLiteral("stok_fis.tipi"), TypeList::StokFis)
+                + QStringLiteral(" as tip_adi from stok_fis"
                            " left join depo on depo.id = stok_fis.depo_id"
                            " left join cari on cari.id = stok_fis.cari_id")
                 + w.joined(QStringLiteral(" where ")) + QStringLiteral(" order by stok_fis.tarih, stok_fis.id"),
@@ -74,7 +76,8 @@ Statement movements(const Criteria& c)
     movementConditions(w, c);
     w.range(QStringLiteral("stok_hareket.tarih"), c.ftarih, c.etarih);
     return {QStringLiteral("SELECT stok_hareket.*, depo.depo_adi, cari.unvani,"
-                           " stok.stok_adi, stok.stok_kodu, stok.birim, stok.barkod")
+                           " stok.stok_adi, stok.stok_kodu, stok.birim, stok.barkod, ")
+                + typeCaptionSql(QStringLiteral("stok_hareket.tipi"), TypeList::StokHareket) + QStringLiteral(" as tip_adi")
                 + kMovementJoins + w.joined(QStringLiteral(" where "))
                 + QStringLiteral(" order by stok.stok_kodu collate pxw_turk, stok_hareket.stok_id,"
                                  " stok_hareket.tarih, stok_hareket.id"),
@@ -114,7 +117,8 @@ Statement statement(const Criteria& c)
     return {QStringLiteral("select x.stok_id, x.tarih, x.kodu, x.unvani, x.stok_kodu, x.barkod, x.stok_adi, x.evrak_no,"
                            " x.tipi, x.giris, x.cikis, x.giris_tutar, x.cikis_tutar,"
                            " sum(x.giris - x.cikis) over (partition by x.stok_id order by x.sira, x.tarih, x.hareket_id)"
-                           " as bakiye from (")
+                           " as bakiye, ")
+                + typeCaptionSql(QStringLiteral("x.tipi"), TypeList::StokHareket) + QStringLiteral(" as tip_adi from (")
                 + rows
                 + QStringLiteral(") x order by x.stok_kodu collate pxw_turk, x.stok_id, x.sira, x.tarih, x.hareket_id"),
             p.values()};

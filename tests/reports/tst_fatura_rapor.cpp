@@ -76,8 +76,8 @@ void TstFaturaRapor::modes_data()
 
     QTest::newRow("1 quote and Turkish letters")
         << 1 << in({{"ed_unvani", "çağ'daş"}})
-        << QStringList{"Fatura Listesi", "Cari Ünvanı: çağ'daş", "10.05.2026 ZI-002 74 C-20 ÇAĞ'DAŞ TİCARET 400,00 400,00 50,00 450,00",
-                       "01.06.2026 ZI-003 74 C-20 ÇAĞ'DAŞ TİCARET 1.000,00 1.000,00 200,00 1.200,00",
+        << QStringList{"Fatura Listesi", "Cari Ünvanı: çağ'daş", "10.05.2026 ZI-002 Satış (Fatura-Fiş) C-20 ÇAĞ'DAŞ TİCARET 400,00 400,00 50,00 450,00",
+                       "01.06.2026 ZI-003 Satış (Fatura-Fiş) C-20 ÇAĞ'DAŞ TİCARET 1.000,00 1.000,00 200,00 1.200,00",
                        "Genel Toplam (2 fatura) 1.400,00 1.400,00 250,00 1.650,00"}
         << QStringList{"ZI-001"};
     QTest::newRow("1 start date only") << 1 << in({{"ed_ftarih", QDate(2026, 5, 5)}})
@@ -85,7 +85,7 @@ void TstFaturaRapor::modes_data()
                                        << QStringList{"ZI-001"};
     QTest::newRow("1 one type") << 1 << in({{"cl_tipler", QVariantList{70}}})
                                 << QStringList{"Fatura Türü: Alış (Fatura-Fiş)",
-                                               "03.05.2026 ZI-001 70 C-21 ZEYTİN A.Ş. 1.000,00 1.000,00 200,00 1.200,00",
+                                               "03.05.2026 ZI-001 Alış (Fatura-Fiş) C-21 ZEYTİN A.Ş. 1.000,00 1.000,00 200,00 1.200,00",
                                                "Genel Toplam (1 fatura)"}
                                 << QStringList{"ZI-002"};
     QTest::newRow("2 with lines, end date only")

@@ -61,8 +61,8 @@ void TstIrsaliyeRapor::modes_data()
     QTest::addColumn<QStringList>("expected");
     QTest::addColumn<QStringList>("absent");
     QTest::newRow("1 both") << 1 << in({{"ed_ftarih", QDate(2026, 5, 1)}, {"ed_etarih", QDate(2026, 5, 31)}})
-                            << QStringList{"İrsaliye Listesi", "02.05.2026 ZD-001 50 C-21 ZEYTİN A.Ş. Faturalanacak",
-                                           "12.05.2026 ZD-002 54 C-20 ÇAĞ'DAŞ TİCARET Faturalandı",
+                            << QStringList{"İrsaliye Listesi", "02.05.2026 ZD-001 Alış İrsaliyesi C-21 ZEYTİN A.Ş. Faturalanacak",
+                                           "12.05.2026 ZD-002 Satış İrsaliyesi C-20 ÇAĞ'DAŞ TİCARET Faturalandı",
                                            "Genel Toplam (2 irsaliye)"}
                             << QStringList{};
     QTest::newRow("1 invoiced only") << 1 << in({{"cb_irs_if", "F"}})
@@ -70,7 +70,7 @@ void TstIrsaliyeRapor::modes_data()
                                                     "Genel Toplam (1 irsaliye)"}
                                      << QStringList{"ZD-001"};
     QTest::newRow("1 Turkish title and dotted capitals") << 1 << in({{"ed_unvani", "zeytin a.ş."}})
-                                                         << QStringList{"ZD-001 50 C-21 ZEYTİN A.Ş.", "Genel Toplam (1 irsaliye)"}
+                                                         << QStringList{"ZD-001 Alış İrsaliyesi C-21 ZEYTİN A.Ş.", "Genel Toplam (1 irsaliye)"}
                                                          << QStringList{"ZD-002"};
     QTest::newRow("1 quote") << 1 << in({{"ed_unvani", "ağ'd"}}) << QStringList{"ZD-002", "Genel Toplam (1 irsaliye)"}
                              << QStringList{"ZD-001"};

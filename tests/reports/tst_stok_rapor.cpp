@@ -113,17 +113,17 @@ void TstStokRapor::modes_data()
                                               << QStringList{"ZT-001"};
     QTest::newRow("2 receipts, start date only") << 2 << in({{"ed_evrak_no", "zf-"}, {"ed_ftarih", QDate(2026, 3, 5)}})
                                                  << QStringList{"Stok Fiş Listesi", "Başlangıç Tarihi: 05.03.2026",
-                                                                "10.03.2026 ZF-002 2 Çıkış ŞUBE DEPO Şube çıkışı",
+                                                                "10.03.2026 ZF-002 Stok Çıkış Fişi Çıkış ŞUBE DEPO Şube çıkışı",
                                                                 "Genel Toplam (1 fiş)"}
                                                  << QStringList{"ZF-001"};
     QTest::newRow("2 receipts, end date only") << 2 << in({{"ed_evrak_no", "ZF-"}, {"ed_etarih", QDate(2026, 3, 5)}})
-                                               << QStringList{"01.03.2026 ZF-001 1 Giriş MERKEZ DEPO O'NEİL GIDA",
+                                               << QStringList{"01.03.2026 ZF-001 Stok Giriş Fişi Giriş MERKEZ DEPO O'NEİL GIDA",
                                                               "Genel Toplam (1 fiş)"}
                                                << QStringList{"ZF-002"};
     QTest::newRow("3 movements by product")
         << 3 << in({{"cb_grup", group}, {"ed_ftarih", march1}, {"ed_etarih", march31}})
-        << QStringList{"Stok Hareket-1", "ZT-001 ÇİĞ KÖFTE (ADET)", "05.03.2026 E-2 2 MERKEZ DEPO O'NEİL GIDA 0 4",
-                       "20.03.2026 E-3 1 MERKEZ DEPO 5 0", "Ürün Toplamı 5 4", "Genel Toplam (2 hareket) 5 4"}
+        << QStringList{"Stok Hareket-1", "ZT-001 ÇİĞ KÖFTE (ADET)", "05.03.2026 E-2 Stok Çıkış Fişi MERKEZ DEPO O'NEİL GIDA 0 4",
+                       "20.03.2026 E-3 Stok Giriş Fişi MERKEZ DEPO 5 0", "Ürün Toplamı 5 4", "Genel Toplam (2 hareket) 5 4"}
         << QStringList{"E-1", "E-4", "ZT-002"};
     QTest::newRow("4 movements of one account") << 4 << in({{"cb_grup", group}, {"ed_cari", "o'neil"}})
                                                 << QStringList{"Stok Hareket-2",
@@ -133,23 +133,23 @@ void TstStokRapor::modes_data()
     QTest::newRow("5 statement with opening balance")
         << 5 << in({{"cb_grup", group}, {"ed_ftarih", march1}, {"ed_etarih", march31}})
         << QStringList{"Stok Ekstresi", "ZT-001 869001 ÇİĞ KÖFTE", "01.03.2026 DEVİR 10 3 100,00 45,00 7",
-                       "05.03.2026 E-2 2 C-01 O'NEİL GIDA 0 4 0,00 60,00 3", "20.03.2026 E-3 1 5 0 50,00 0,00 8",
+                       "05.03.2026 E-2 Stok Çıkış Fişi C-01 O'NEİL GIDA 0 4 0,00 60,00 3", "20.03.2026 E-3 Stok Giriş Fişi 5 0 50,00 0,00 8",
                        "Ürün Toplamı 15 7 150,00 105,00 8", "ZT-002 869002 O'NEİL ŞEKER", "01.03.2026 DEVİR 2 0 20,00 0,00 2",
                        "Genel Toplam 17 7 170,00 105,00 10"}
         << QStringList{"E-1", "E-4", "ZT-003"};
     QTest::newRow("5 statement, end date only")
         << 5 << in({{"cb_grup", group}, {"ed_etarih", march31}})
-        << QStringList{"10.01.2026 E-1 1 10 0 100,00 0,00 10", "01.02.2026 E-0 2 0 3 0,00 45,00 7",
-                       "05.03.2026 E-2", "20.03.2026 E-3 1 5 0 50,00 0,00 8"}
+        << QStringList{"10.01.2026 E-1 Stok Giriş Fişi 10 0 100,00 0,00 10", "01.02.2026 E-0 Stok Çıkış Fişi 0 3 0,00 45,00 7",
+                       "05.03.2026 E-2", "20.03.2026 E-3 Stok Giriş Fişi 5 0 50,00 0,00 8"}
         << QStringList{"DEVİR", "E-4"};
     // The carried-over row obeys the page's other criteria too.
     QTest::newRow("5 statement of outgoing only")
         << 5 << in({{"cb_grup", group}, {"ed_ftarih", march1}, {"ed_etarih", march31}, {"cb_giris_cikis", 2}})
-        << QStringList{"ZT-001", "01.03.2026 DEVİR 0 3 0,00 45,00 -3", "05.03.2026 E-2 2 C-01 O'NEİL GIDA 0 4 0,00 60,00 -7",
+        << QStringList{"ZT-001", "01.03.2026 DEVİR 0 3 0,00 45,00 -3", "05.03.2026 E-2 Stok Çıkış Fişi C-01 O'NEİL GIDA 0 4 0,00 60,00 -7",
                        "Ürün Toplamı 0 7 0,00 105,00 -7"}
         << QStringList{"E-3", "ZT-002"};
     QTest::newRow("5 statement of one account") << 5 << in({{"ed_ftarih", march1}, {"ed_cari", "O'NEİL"}})
-                                                << QStringList{"05.03.2026 E-2 2 C-01 O'NEİL GIDA 0 4 0,00 60,00 -4"}
+                                                << QStringList{"05.03.2026 E-2 Stok Çıkış Fişi C-01 O'NEİL GIDA 0 4 0,00 60,00 -4"}
                                                 << QStringList{"DEVİR", "E-3"};
     QTest::newRow("6 balance at minimum") << 6 << in({{"cb_grup", group}, {"cb_diger", 2}})
                                           << QStringList{"Stok Bakiye-1", "Sorgu Türü: Minumum Sevide Olan Ürünler",
