@@ -1,10 +1,11 @@
 // The stock reports on a large company: the stock statement of one product for a year from
-// "Raporla" until the preview has painted its first page, and a 200-page product list written
-// to PDF. The company is what `rozuza-dbinit --fill` makes, plus one busy product with
+// "Raporla" until the preview has painted its first page, and five days of stock movements
+// (over 200 pages) written to PDF. The company is what `rozuza-dbinit --fill` makes, plus one busy product with
 // movements over two years (so the statement starts with a carried-over row).
 // Usage: bench_stok_rapor [products=200000] [stock movements=1000000] [runs=7]
 // The schema comes from ROZUZA_SCHEMA_DIR (else the folder beside the program), the
 // templates from ROZUZA_TEMPLATE_DIR (else the Rapor folder beside the program).
+// ROZUZA_BENCH_DB names a database file to fill once and reuse on later runs.
 #include "data/query.h"
 #include "data/transaction.h"
 #include "report/previewdialog.h"
@@ -18,6 +19,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
@@ -101,19 +103,26 @@ int main(int argc, char** argv)
     const QString schema = qEnvironmentVariableIsEmpty("ROZUZA_SCHEMA_DIR") ? store::defaultSchemaDir()
                                                                              : qEnvironmentVariable("ROZUZA_SCHEMA_DIR");
     QTemporaryDir dir;
-    const QString path = dir.filePath("BENCH.FDB");
-    QElapsedTimer fill;
-    fill.start();
-    store::buildDatabase(path, "company", schema);
-    store::fillCompany(path, products, 1000, moves);
-    const QString busy = addBusyProduct(path);
-    std::printf("filled %d products and %d stock movements in %.0f s\n", products, moves, fill.elapsed() / 1000.0);
+    const QString kept = qEnvironmentVariable("ROZUZA_BENCH_DB");
+    const QString path = kept.isEmpty() ? dir.filePath("BENCH.FDB") : kept;
+    QString busy;
+    if (kept.isEmpty() || !QFile::exists(kept)) {
+        QElapsedTimer fill;
+        fill.start();
+        store::buildDatabase(path, "company", schema);
+        store::fillCompany(path, products, 1000, moves);
+        busy = addBusyProduct(path);
+        std::printf("filled %d products and %d stock movements in %.0f s\n", products, moves, fill.elapsed() / 1000.0);
+    }
 
     ui::ScriptedResponder noBoxes;
     TFrm_DataModule dm;
     dm.openCompany({path, {}, {}, {}});
     dm.Para_Ondalik();
     dm.Miktar_Ondalik();
+    if (busy.isEmpty())
+        busy = data::Query::scalar(dm.IBDatabase, dm.Tr_List, "select stok_kodu from stok where id = (select min(id) from stok) + 4321")
+                   .toString();
     TFrm_DataModule_Rapor rp;
     if (!qEnvironmentVariableIsEmpty("ROZUZA_TEMPLATE_DIR"))
         rp.setTemplateFolder(qEnvironmentVariable("ROZUZA_TEMPLATE_DIR"));
@@ -136,11 +145,12 @@ int main(int argc, char** argv)
             std::printf("  message: %s\n", qPrintable(noBoxes.texts().join(" / ")));
     }
     {
-        // Product codes U0010000..U0019999: ten thousand rows, about 200 pages.
-        TFrm_Stok_Rapor w(1);
-        const reports::ReportPlan plan = TFrm_Stok_Rapor::plan(1, [] {
+        // Five days of movements of every product: some eight thousand rows, over 200 pages.
+        TFrm_Stok_Rapor w(4);
+        const reports::ReportPlan plan = TFrm_Stok_Rapor::plan(4, [] {
             reports::Criteria c;
-            c.STOK_KODU = QStringLiteral("U001");
+            c.ftarih = QDate(2026, 1, 1);
+            c.etarih = QDate(2026, 1, 5);
             return c;
         }());
         std::vector<double> sqlMs, pdfMs;
@@ -156,7 +166,7 @@ int main(int argc, char** argv)
             w.Tbl_Rapor1->fetchAllRows();
             sqlMs.push_back(t.nsecsElapsed() / 1e6);
             t.restart();
-            const QString pdf = dir.filePath("liste.pdf");
+            const QString pdf = dir.filePath("hareket.pdf");
             rp.exportPdf(plan.templateName, {rp.company(), {QStringLiteral("R1"), w.Tbl_Rapor1}}, pdf);
             pdfMs.push_back(t.nsecsElapsed() / 1e6);
             QProcess info;
@@ -165,7 +175,7 @@ int main(int argc, char** argv)
             const QString out = QString::fromUtf8(info.readAllStandardOutput());
             pages = out.section("Pages:", 1).trimmed().section('\n', 0, 0).toInt();
         }
-        std::printf("  product list to PDF (%d rows, %d pages): rows %7.1f ms, layout and PDF %7.1f ms\n",
+        std::printf("  stock movements to PDF (%d rows, %d pages): rows %7.1f ms, layout and PDF %7.1f ms\n",
                     w.Tbl_Rapor1->rowCount(), pages, median(sqlMs), median(pdfMs));
     }
     return 0;

@@ -36,6 +36,29 @@ const QString kMovementJoins = QStringLiteral(
     " left join cari on cari.id = stok_hareket.cari_id"
     " left join depo on depo.id = stok_hareket.depo_id");
 
+// With a product criterion the few matching products lead and their movements follow through
+// the product index; left to itself the optimizer takes the date index and reads a whole year of
+// every product's movements to find one product's (seconds on a million movements). The left
+// join fixes the order and "+ 0" keeps the date index out.
+struct MovementSource {
+    QString from;
+    QString date;
+};
+
+MovementSource movementSource(const Criteria& c, Conditions& w)
+{
+    const bool byProduct = !c.STOK_KODU.isEmpty() || !c.barkod.isEmpty() || !c.STOK_ADI.isEmpty()
+                           || (c.GRUP_ID.isValid() && !c.GRUP_ID.isNull());
+    if (!byProduct)
+        return {kMovementJoins, QStringLiteral("stok_hareket.tarih")};
+    w.add(QStringLiteral("stok_hareket.id is not null"));
+    return {QStringLiteral(" from stok"
+                           " left join stok_hareket on stok_hareket.stok_id = stok.id"
+                           " left join cari on cari.id = stok_hareket.cari_id"
+                           " left join depo on depo.id = stok_hareket.depo_id"),
+            QStringLiteral("stok_hareket.tarih + 0")};
+}
+
 Statement productList(const Criteria& c)
 {
     Params p;
@@ -73,12 +96,13 @@ Statement movements(const Criteria& c)
 {
     Params p;
     Conditions w(&p);
+    const MovementSource source = movementSource(c, w);
     movementConditions(w, c);
-    w.range(QStringLiteral("stok_hareket.tarih"), c.ftarih, c.etarih);
+    w.range(source.date, c.ftarih, c.etarih);
     return {QStringLiteral("SELECT stok_hareket.*, depo.depo_adi, cari.unvani,"
                            " stok.stok_adi, stok.stok_kodu, stok.birim, stok.barkod, ")
                 + typeCaptionSql(QStringLiteral("stok_hareket.tipi"), TypeList::StokHareket) + QStringLiteral(" as tip_adi")
-                + kMovementJoins + w.joined(QStringLiteral(" where "))
+                + source.from + w.joined(QStringLiteral(" where "))
                 + QStringLiteral(" order by stok.stok_kodu collate pxw_turk, stok_hareket.stok_id,"
                                  " stok_hareket.tarih, stok_hareket.id"),
             p.values()};
@@ -93,8 +117,9 @@ Statement statement(const Criteria& c)
     QString rows;
     if (c.ftarih.isValid()) {
         Conditions open(&p);
+        const MovementSource source = movementSource(c, open);
         movementConditions(open, c);
-        open.before(QStringLiteral("stok_hareket.tarih"), c.ftarih);
+        open.before(source.date, c.ftarih);
         rows = QStringLiteral("select stok_hareket.stok_id, cast(%1 as date) as tarih,"
                               " cast(null as dm_kod) as kodu, cast(null as dm_metin) as unvani,"
                               " stok.stok_kodu, stok.barkod, stok.stok_adi, cast('DEVİR' as dm_kod) as evrak_no,"
@@ -102,18 +127,19 @@ Statement statement(const Criteria& c)
                               " sum(stok_hareket.giris_tutar) as giris_tutar, sum(stok_hareket.cikis_tutar) as cikis_tutar,"
                               " 0 as sira, 0 as hareket_id")
                    .arg(p.bind(c.ftarih))
-               + kMovementJoins + open.joined(QStringLiteral(" where "))
+               + source.from + open.joined(QStringLiteral(" where "))
                + QStringLiteral(" group by stok_hareket.stok_id, stok.stok_kodu, stok.barkod, stok.stok_adi"
                                 " union all ");
     }
     Conditions w(&p);
+    const MovementSource source = movementSource(c, w);
     movementConditions(w, c);
-    w.range(QStringLiteral("stok_hareket.tarih"), c.ftarih, c.etarih);
+    w.range(source.date, c.ftarih, c.etarih);
     rows += QStringLiteral("select stok_hareket.stok_id, stok_hareket.tarih, cari.kodu, cari.unvani,"
                            " stok.stok_kodu, stok.barkod, stok.stok_adi, stok_hareket.evrak_no, stok_hareket.tipi,"
                            " stok_hareket.giris, stok_hareket.cikis, stok_hareket.giris_tutar, stok_hareket.cikis_tutar,"
                            " 1 as sira, stok_hareket.id as hareket_id")
-            + kMovementJoins + w.joined(QStringLiteral(" where "));
+            + source.from + w.joined(QStringLiteral(" where "));
     return {QStringLiteral("select x.stok_id, x.tarih, x.kodu, x.unvani, x.stok_kodu, x.barkod, x.stok_adi, x.evrak_no,"
                            " x.tipi, x.giris, x.cikis, x.giris_tutar, x.cikis_tutar,"
                            " sum(x.giris - x.cikis) over (partition by x.stok_id order by x.sira, x.tarih, x.hareket_id)"
