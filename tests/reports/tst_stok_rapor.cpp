@@ -6,6 +6,11 @@
 #include "reports/raporlar.h"
 #include "reports/registration.h"
 #include "reports/stok_rapor.h"
+#include "reports/fatura_rapor.h"
+#include "reports/irsaliye_rapor.h"
+#include "shell/commands.h"
+#include "shell/mainform.h"
+#include <QPushButton>
 
 #include <QtTest>
 #include <QTreeWidget>
@@ -208,45 +213,60 @@ void TstStokRapor::nothingFoundSaysSo()
     QCOMPARE(answers.last().caption, QStringLiteral("Uyarı"));
 }
 
-using W = TFrm_Raporlar::ReportWindow;
-
 void TstStokRapor::catalogueOpensTheWindows_data()
 {
     QTest::addColumn<QString>("entry");
-    QTest::addColumn<QString>("window");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<int>("mode");
     QTest::addColumn<QString>("page");
-    QTest::newRow("stok 5") << "Stok Ektresi" << "Frm_Stok_Rapor" << "stok_hareket";
-    QTest::newRow("stok 7") << "Stok Bakiye-2" << "Frm_Stok_Rapor" << "stok_bakiye";
-    QTest::newRow("stok 8") << "Stok Değer " << "Frm_Stok_Rapor" << "Stok_Deger";
-    QTest::newRow("fatura 3") << "Kdv Raporu -1" << "Frm_Fatura_Rapor" << "fatura_kdv";
-    QTest::newRow("irsaliye 2") << "İrsaliye Listesi (Detaylı)" << "Frm_Irsaliye_Rapor" << "irsaliye_liste";
+    QTest::newRow("stok 1") << "Stok Listesi" << "Stok Sorgula" << 1 << "stok_liste";
+    QTest::newRow("stok 5") << "Stok Ektresi" << "Stok Sorgula" << 5 << "stok_hareket";
+    QTest::newRow("stok 7") << "Stok Bakiye-2" << "Stok Sorgula" << 7 << "stok_bakiye";
+    QTest::newRow("stok 8") << "Stok Değer " << "Stok Sorgula" << 8 << "Stok_Deger";
+    QTest::newRow("stok 10") << "Stok Sayım Listesi" << "Stok Sorgula" << 10 << "stok_bakiye";
+    QTest::newRow("fatura 2") << "Fatura Listesi (Detaylı)" << "Fatura Sorgula" << 2 << "fatura_listesi";
+    QTest::newRow("fatura 3") << "Kdv Raporu -1" << "Fatura Sorgula" << 3 << "fatura_kdv";
+    QTest::newRow("fatura 4") << "Kdv Raporu -2" << "Fatura Sorgula" << 4 << "fatura_kdv2";
+    QTest::newRow("irsaliye 2") << "İrsaliye Listesi (Detaylı)" << "İrsaliye Sorgula" << 2 << "irsaliye_liste";
 }
 
+// "Raporlar" on the main window, an entry of the catalogue, its window in its mode.
 void TstStokRapor::catalogueOpensTheWindows()
 {
     QFETCH(QString, entry);
-    QFETCH(QString, window);
+    QFETCH(QString, title);
+    QFETCH(int, mode);
     QFETCH(QString, page);
+    fx_.firma->Tbl_Kullanicilar->open();
+    QVERIFY(fx_.firma->Tbl_Kullanicilar->locate(QStringLiteral("KULLANICI_ADI"), QStringLiteral("YONETICI")));
     reports::registerWindows();
-    QString shownPage, caption;
-    testsupport::OnModal<reports::CriteriaWindow> opened([&](reports::CriteriaWindow* w) {
-        if (w->objectName() == window)
-            shownPage = w->currentPage()->objectName();
-        caption = w->windowTitle();
-        w->close();
+    ui::ScriptedResponder answers;
+    TFrm_Ana_Form main;
+    QString seenTitle, seenPage;
+    int seenMode = 0;
+    testsupport::OnModal<reports::CriteriaWindow> criteria([&](reports::CriteriaWindow* w) {
+        seenTitle = w->windowTitle();
+        seenMode = w->mode();
+        seenPage = w->currentPage()->objectName();
+        w->findChild<QPushButton*>("bt_kapat")->click();
     });
-    TFrm_Raporlar cat;
-    cat.show();
-    auto* tree = cat.findChild<QTreeWidget*>("tl_raporlar");
-    const auto found = tree->findItems(entry, Qt::MatchExactly | Qt::MatchRecursive);
-    QCOMPARE(found.size(), 1);
-    tree->setCurrentItem(found.first());
-    cat.bt_raporlaClick();
-    QVERIFY(opened.happened());
-    QCOMPARE(shownPage, page);
-    QVERIFY(!caption.isEmpty());
-    for (W w : {W::Cari, W::Kasa, W::Stok, W::Irsaliye, W::Fatura})
-        TFrm_Raporlar::setOpener(w, {});
+    testsupport::OnModal<TFrm_Raporlar> catalogue([&](TFrm_Raporlar* r) {
+        auto* tree = r->findChild<QTreeWidget*>("tl_raporlar");
+        const auto found = tree->findItems(entry, Qt::MatchExactly | Qt::MatchRecursive);
+        QCOMPARE(found.size(), 1);
+        tree->setCurrentItem(found.first());
+        r->findChild<QPushButton*>("bt_raporla")->click();
+        r->findChild<QPushButton*>("bt_kapat")->click();
+    });
+    main.run(shell::Cmd::Raporlar);
+    QVERIFY(catalogue.happened());
+    QVERIFY(criteria.happened());
+    QCOMPARE(seenTitle, title);
+    QCOMPARE(seenMode, mode);
+    QCOMPARE(seenPage, page);
+    QTRY_VERIFY(!TFrm_Stok_Rapor::instance);
+    QTRY_VERIFY(!TFrm_Fatura_Rapor::instance);
+    QTRY_VERIFY(!TFrm_Irsaliye_Rapor::instance);
 }
 
 QTEST_MAIN(TstStokRapor)
