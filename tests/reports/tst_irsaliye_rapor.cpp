@@ -77,7 +77,8 @@ void TstIrsaliyeRapor::modes_data()
     QTest::newRow("2 lines, start date only")
         << 2 << in({{"ed_ftarih", QDate(2026, 5, 10)}})
         << QStringList{"İrsaliye Listesi (Detaylı)", "Başlangıç Tarihi: 10.05.2026", "12.05.2026 ZD-002",
-                       "ZF-URUN ZF TEST ÜRÜN ŞUBE DEPO 2 ADET", "ZF-KOLI ZF KOLİ MERKEZ DEPO 3 KOLİ", "Genel Toplam (1 irsaliye)"}
+                       "ZF-URUN ZF TEST ÜRÜN ŞUBE DEPO 2 ADET", "ZF-KOLI ZF KOLİ MERKEZ DEPO 3 KOLİ",
+                       "Genel Toplam (1 irsaliye) Toplam Miktar: 5"}
         << QStringList{"ZD-001", "5 ADET"};
 }
 
