@@ -141,47 +141,55 @@ Statement statementLines(const Criteria& c)
             p.values()};
 }
 
-// Movement conditions sit in the where clause of the left join: with a date or type
-// condition an account without a matching movement is not listed.
+// An account's movements are summed in one pass over the movements, then joined to the
+// accounts (a look-up per account reads the movements in index order: seconds on a million).
+// A date or type condition keeps only accounts with a matching movement, as it does when it
+// restricts the joined movements; without one every account shows, with zeros.
 Statement balanceList(const Criteria& c)
 {
     Params p;
+    Conditions m(&p);
+    m.range(QStringLiteral("ch.tarih"), c.ftarih, c.etarih);
+    m.types(QStringLiteral("ch.tipi"), c.tipler);
     Conditions w(&p);
     w.contains(QStringLiteral("cari.unvani"), c.UNVANI, width::UNVANI);
     w.equals(QStringLiteral("cari.cari_grup_id"), c.GRUP_ID);
-    w.range(QStringLiteral("ch.tarih"), c.ftarih, c.etarih);
-    w.types(QStringLiteral("ch.tipi"), c.tipler);
-    const QString sign = balanceSign(QStringLiteral("coalesce(sum(ch.borc - ch.alacak), 0)"), c.diger);
+    const QString bakiye = QStringLiteral("coalesce(m.tborc - m.talacak, 0)");
+    if (const QString sign = balanceSign(bakiye, c.diger); !sign.isEmpty())
+        w.add(sign);
     return {QStringLiteral("select cari.id as ID, cari_grup.pr_name as PR_NAME, cari.kodu as KODU, cari.unvani as UNVANI, "
-                           "cari.telefon_1 as TELEFON_1, coalesce(sum(ch.borc), 0) as TBORC, "
-                           "coalesce(sum(ch.alacak), 0) as TALACAK, coalesce(sum(ch.borc - ch.alacak), 0) as BAKIYE "
-                           "from cari left join cari_grup on cari.cari_grup_id = cari_grup.pr_id "
-                           "left join cari_hareket ch on ch.cari_id = cari.id")
-                + w.joined(QStringLiteral(" where "))
-                + QStringLiteral(" group by cari.unvani, cari_grup.pr_name, cari.kodu, cari.telefon_1, cari.id")
-                + (sign.isEmpty() ? QString() : QStringLiteral(" having ") + sign)
-                + QStringLiteral(" order by cari.unvani, cari.id"),
+                           "cari.telefon_1 as TELEFON_1, coalesce(m.tborc, 0) as TBORC, coalesce(m.talacak, 0) as TALACAK, ")
+                + bakiye
+                + QStringLiteral(" as BAKIYE from cari left join cari_grup on cari.cari_grup_id = cari_grup.pr_id ")
+                + (m.isEmpty() ? QStringLiteral("left join") : QStringLiteral("join"))
+                + QStringLiteral(" (select ch.cari_id, sum(ch.borc) as tborc, sum(ch.alacak) as talacak from cari_hareket ch")
+                + m.joined(QStringLiteral(" where ")) + QStringLiteral(" group by ch.cari_id) m on m.cari_id = cari.id")
+                + w.joined(QStringLiteral(" where ")) + QStringLiteral(" order by cari.unvani, cari.id"),
             p.values()};
 }
 
-// Every account with its balance up to and including the date (all movements without one).
+// Every account with its balance up to and including the date (all movements without one);
+// summed in one pass like the balance list.
 Statement reconciliation(const Criteria& c)
 {
     Params p;
+    QString upTo;
+    if (c.ftarih.isValid())
+        upTo = QStringLiteral(" where ch.tarih <= ") + p.bind(c.ftarih);
     Conditions w(&p);
     w.contains(QStringLiteral("t.unvani"), c.UNVANI, width::UNVANI);
     w.equals(QStringLiteral("t.cari_grup_id"), c.GRUP_ID);
-    QString upTo;
-    if (c.ftarih.isValid())
-        upTo = QStringLiteral(" and ch.tarih <= ") + p.bind(c.ftarih);
-    const QString sign = balanceSign(QStringLiteral("x.TBAKIYE"), c.diger);
-    return {QStringLiteral("select x.* from (select t.id as ID, t.kodu as KODU, t.unvani as UNVANI, t.adres as ADRES, "
+    const QString bakiye = QStringLiteral("coalesce(m.bakiye, 0)");
+    if (const QString sign = balanceSign(bakiye, c.diger); !sign.isEmpty())
+        w.add(sign);
+    return {QStringLiteral("select t.id as ID, t.kodu as KODU, t.unvani as UNVANI, t.adres as ADRES, "
                            "t.adres_devami as ADRES_DEVAMI, t.sehir as SEHIR, t.telefon_1 as TELEFON_1, t.i_faks as I_FAKS, "
-                           "t.vergi_dairesi as VERGI_DAIRESI, t.vergi_no as VERGI_NO, "
-                           "coalesce((select sum(ch.borc - ch.alacak) from cari_hareket ch where ch.cari_id = t.id")
-                + upTo + QStringLiteral("), 0) as TBAKIYE from cari t") + w.joined(QStringLiteral(" where "))
-                + QStringLiteral(") x") + (sign.isEmpty() ? QString() : QStringLiteral(" where ") + sign)
-                + QStringLiteral(" order by x.UNVANI, x.ID"),
+                           "t.vergi_dairesi as VERGI_DAIRESI, t.vergi_no as VERGI_NO, ")
+                + bakiye
+                + QStringLiteral(" as TBAKIYE from cari t left join (select ch.cari_id, sum(ch.borc - ch.alacak) as bakiye "
+                                 "from cari_hareket ch")
+                + upTo + QStringLiteral(" group by ch.cari_id) m on m.cari_id = t.id") + w.joined(QStringLiteral(" where "))
+                + QStringLiteral(" order by t.unvani, t.id"),
             p.values()};
 }
 
@@ -261,8 +269,8 @@ TFrm_Cari_Rapor::TFrm_Cari_Rapor(int mode, QWidget* parent)
                   QStringLiteral("PR_ID"), QStringLiteral("PR_NAME"));
     };
     auto dates = [](Page& pg) {
-        pg.date(QStringLiteral("Başlangıç Tarihi :"), QStringLiteral("ed_ftarih"), &Criteria::ftarih);
-        pg.date(QStringLiteral("Bitiş Tarihi :"), QStringLiteral("ed_etarih"), &Criteria::etarih);
+        pg.date(QStringLiteral("Başlangıç Tarihi :"), QStringLiteral("ed_ftarih"), &Criteria::ftarih, false);
+        pg.date(QStringLiteral("Bitiş Tarihi :"), QStringLiteral("ed_etarih"), &Criteria::etarih, false);
     };
     auto yon = [](Page& pg) {
         pg.choice(QStringLiteral("Borç / Alacak :"), QStringLiteral("cb_borc_alacak"), &Criteria::giris_cikis,

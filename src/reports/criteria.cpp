@@ -239,7 +239,7 @@ const QList<ChoiceEntry>& choiceEntries(ChoiceList list)
 namespace {
 
 // "Şehir :" and a value give "Şehir: value".
-QString described(QString label, const QString& value)
+QString describe(QString label, const QString& value)
 {
     label = label.trimmed();
     if (label.endsWith(u':'))
@@ -392,12 +392,12 @@ QLineEdit* CriteriaWindow::Page::text(const QString& label, const QString& name,
     win->m_bindings.append({m_page, [win, e, field] { e->setText(win->m_criteria.*field); },
                           [win, label, field]() -> QString {
                               const QString& v = win->m_criteria.*field;
-                              return v.isEmpty() ? QString() : described(label, v);
+                              return v.isEmpty() ? QString() : describe(label, v);
                           }});
     return e;
 }
 
-ui::DateEdit* CriteriaWindow::Page::date(const QString& label, const QString& name, QDate Criteria::*field)
+ui::DateEdit* CriteriaWindow::Page::date(const QString& label, const QString& name, QDate Criteria::*field, bool described)
 {
     CriteriaWindow* const win = w;
     auto* e = new ui::DateEdit(m_page);
@@ -405,9 +405,9 @@ ui::DateEdit* CriteriaWindow::Page::date(const QString& label, const QString& na
     m_form->addRow(label, e);
     QObject::connect(e, &ui::DateEdit::dateChanged, w, [win, field](const QDate& d) { win->m_criteria.*field = d; });
     win->m_bindings.append({m_page, [win, e, field] { e->setDate(win->m_criteria.*field); },
-                          [win, label, field]() -> QString {
+                          [win, label, field, described]() -> QString {
                               const QDate& d = win->m_criteria.*field;
-                              return d.isValid() ? described(label, ui::formatDate(d)) : QString();
+                              return described && d.isValid() ? describe(label, ui::formatDate(d)) : QString();
                           }});
     return e;
 }
@@ -423,7 +423,7 @@ ChoiceBox* CriteriaWindow::Page::choice(const QString& label, const QString& nam
     QObject::connect(c, &ChoiceBox::valueChanged, w, [win, field](const QVariant& v) { win->m_criteria.*field = v; });
     win->m_bindings.append({m_page, [win, c, field] { c->setValue(win->m_criteria.*field); },
                           [win, c, label, field]() -> QString {
-                              return given(win->m_criteria.*field) ? described(label, c->currentText()) : QString();
+                              return given(win->m_criteria.*field) ? describe(label, c->currentText()) : QString();
                           }});
     return c;
 }
@@ -440,7 +440,7 @@ ChoiceBox* CriteriaWindow::Page::choice(const QString& label, const QString& nam
                      [win, field](const QVariant& v) { win->m_criteria.*field = given(v) ? v.toString() : QString(); });
     win->m_bindings.append({m_page, [win, c, field] { c->setValue(win->m_criteria.*field); },
                           [win, c, label, field]() -> QString {
-                              return (win->m_criteria.*field).isEmpty() ? QString() : described(label, c->currentText());
+                              return (win->m_criteria.*field).isEmpty() ? QString() : describe(label, c->currentText());
                           }});
     return c;
 }
@@ -464,7 +464,7 @@ TypeCheckList* CriteriaWindow::Page::types(const QString& label, const QString& 
                           [win, t, label]() -> QString {
                               if (selectedTypes(win->m_criteria.tipler).isEmpty())
                                   return {};
-                              return described(label, t->toolTip().replace(u'\n', QStringLiteral(", ")));
+                              return describe(label, t->toolTip().replace(u'\n', QStringLiteral(", ")));
                           }});
     return t;
 }

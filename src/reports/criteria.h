@@ -213,7 +213,9 @@ protected:
         Page(CriteriaWindow* window, QWidget* page, QFormLayout* form) : w(window), m_page(page), m_form(form) {}
         QWidget* widget() const { return m_page; }
         QLineEdit* text(const QString& label, const QString& name, QString Criteria::*field, int maxLength);
-        ui::DateEdit* date(const QString& label, const QString& name, QDate Criteria::*field);
+        // A start or end date is printed by the template's own date line, so it can stay out
+        // of the criteria text.
+        ui::DateEdit* date(const QString& label, const QString& name, QDate Criteria::*field, bool described = true);
         ChoiceBox* choice(const QString& label, const QString& name, QVariant Criteria::*field,
                           const QList<ChoiceEntry>& entries);
         ChoiceBox* choice(const QString& label, const QString& name, QString Criteria::*field,

@@ -145,8 +145,8 @@ TFrm_Kasa_Rapor::TFrm_Kasa_Rapor(int mode, QWidget* parent)
     hareket.lookup(QStringLiteral("Kasa :"), QStringLiteral("cb_kasa"), &Criteria::kasa, boxes, QStringLiteral("ID"),
                    QStringLiteral("KASA"));
     hareket.text(QStringLiteral("Cari Ünvanı :"), QStringLiteral("ed_unvani"), &Criteria::UNVANI, width::UNVANI);
-    hareket.date(QStringLiteral("Başlangıç Tarihi :"), QStringLiteral("ed_ftarih"), &Criteria::ftarih);
-    hareket.date(QStringLiteral("Bitiş Tarihi :"), QStringLiteral("ed_etarih"), &Criteria::etarih);
+    hareket.date(QStringLiteral("Başlangıç Tarihi :"), QStringLiteral("ed_ftarih"), &Criteria::ftarih, false);
+    hareket.date(QStringLiteral("Bitiş Tarihi :"), QStringLiteral("ed_etarih"), &Criteria::etarih, false);
     hareket.types(QStringLiteral("İşlem Tipi :"), QStringLiteral("cl_tip"), TypeList::Kasa);
     hareket.choice(QStringLiteral("Gelir / Gider :"), QStringLiteral("cb_giris_cikis"), &Criteria::giris_cikis,
                    reports::choiceEntries(ChoiceList::KasaYon));

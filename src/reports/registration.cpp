@@ -6,6 +6,7 @@
 #include "reports/kasa_rapor.h"
 #include "reports/raporlar.h"
 #include "reports/stok_rapor.h"
+#include "ui/errorbox.h"
 
 namespace reports {
 
@@ -16,8 +17,11 @@ template <class W>
 TFrm_Raporlar::Opener opener()
 {
     return [](int mode, QWidget* parent) {
-        W* w = W::instance.open([&] { return new W(mode, parent); });
-        ui::execModal(w);
+        // The lookups are read while the window is made.
+        ui::guarded(parent, [&] {
+            W* w = W::instance.open([&] { return new W(mode, parent); });
+            ui::execModal(w);
+        });
     };
 }
 

@@ -4,6 +4,7 @@
 #include "reports/modal.h"
 
 #include "data/transaction.h"
+#include "report/designer.h"
 #include "report/previewdialog.h"
 #include "reports/cari_rapor.h"
 #include "reports/kasa_rapor.h"
@@ -32,6 +33,7 @@ struct Typed {
     QList<int> types = {};
     QVariant sign = {};
     QVariant direction = {};
+    bool pageBreak = false;
 };
 
 } // namespace
@@ -48,6 +50,7 @@ private slots:
     void noRows();
     void databaseError();
     void variables();
+    void design();
     void catalogue_data();
     void catalogue();
 
@@ -158,6 +161,8 @@ QString TstCariRapor::fill(TFrm_Cari_Rapor& w, const Typed& t)
         s->setValue(t.sign);
     if (auto* s = page->findChild<reports::ChoiceBox*>("cb_borc_alacak"))
         s->setValue(t.direction);
+    if (auto* b = page->findChild<QCheckBox*>("cb_sayfa_atla"))
+        b->setChecked(t.pageBreak);
     return page->objectName();
 }
 
@@ -206,6 +211,10 @@ void TstCariRapor::modes_data()
                                                 << QStringList{"DEVİR", "B-3"};
     QTest::newRow("4 statement, first move inside the range") << 4 << Typed{.unvani = "incir", .ftarih = mar1, .etarih = mar31}
                                                               << QStringList{"B-4", "50,00"} << QStringList{"DEVİR"};
+    QTest::newRow("4 statements on one page") << 4 << Typed{.ftarih = mar1}
+                                              << QStringList{"ŞEKERCİ", "İNCİR", "Sayfa 1 / 1"} << QStringList{"Sayfa 1 / 2"};
+    QTest::newRow("4 statements, a page each") << 4 << Typed{.ftarih = mar1, .pageBreak = true}
+                                               << QStringList{"ŞEKERCİ", "İNCİR", "Sayfa 1 / 2", "Sayfa 2 / 2"} << QStringList{};
     QTest::newRow("7 statement with lines") << 7 << Typed{.unvani = "o'neil", .ftarih = mar1, .etarih = mar31}
                                             << QStringList{"Cari Hesap Ekstresi (Stoklu)", "TEST ÜRÜN ÇİKOLATA", "U-77", "ADET", "F-1"}
                                             << QStringList{"İNCİR"};
@@ -240,6 +249,8 @@ void TstCariRapor::modes()
     ui::ScriptedResponder answers;
     TFrm_Cari_Rapor w(mode);
     w.show();
+    if (!qEnvironmentVariableIsEmpty("REPORT_KEEP_OUTPUT")) // the window itself, for a look
+        w.grab().save(testsupport::outputPath(out_, QStringLiteral("%1_window_%2.png").arg(w.objectName()).arg(mode)));
     const QString text = run(w, typed);
     QVERIFY2(!text.isEmpty(), qPrintable(answers.boxes().isEmpty() ? QString("no preview") : answers.boxes().last().text));
     for (const QString& s : present)
@@ -340,10 +351,15 @@ void TstCariRapor::variables()
         QCOMPARE(fx_.rp->variable("Sayfa_Atla").toString(), QStringLiteral("True"));
         QCOMPARE(fx_.rp->variable("Rapor_Adi").toString(), QStringLiteral("Cari Hesap Ekstresi"));
         // Shown again: the page break starts unticked.
+        w.currentPage()->findChild<reports::TypeCheckList*>("cl_tip")->setChecked({1, 2, 9});
+        QCOMPARE(w.criteria().tipler, QStringLiteral(" 1,2,9"));
         w.hide();
         w.show();
         QCOMPARE(fx_.rp->variable("Sayfa_Atla").toString(), QStringLiteral("False"));
         QVERIFY(!w.currentPage()->findChild<QCheckBox*>("cb_sayfa_atla")->isChecked());
+        // and the type selection starts over
+        QCOMPARE(w.criteria().tipler, QStringLiteral(" "));
+        QCOMPARE(w.currentPage()->findChild<reports::TypeCheckList*>("cl_tip")->text(), QStringLiteral("Tümü"));
     }
     {
         TFrm_Cari_Rapor w(6);
@@ -352,6 +368,44 @@ void TstCariRapor::variables()
         QCOMPARE(w.criteria().ftarih, QDate::currentDate());
     }
     QVERIFY(!fx_.rp->variable("Baslangic_Tarihi").isValid() || fx_.rp->variable("Baslangic_Tarihi").toString().isEmpty());
+}
+
+// "Çıktı Tasarla" opens the mode's template with the rows of the last run (the statement's
+// invoice lines only while the designer is open); a missing template is the engine's message.
+void TstCariRapor::design()
+{
+    ui::ScriptedResponder answers;
+    TFrm_Cari_Rapor w(7);
+    w.show();
+    QString opened;
+    bool linesOpen = false;
+    {
+        testsupport::OnModal<report::PreviewDialog> preview([](report::PreviewDialog* d) { d->reject(); });
+        fill(w, Typed{.unvani = "o'neil", .ftarih = QDate(2026, 3, 1)});
+        w.findChild<QPushButton*>("bt_raporla")->click();
+        QVERIFY(preview.happened());
+    }
+    testsupport::OnModal<report::Designer> designer([&](report::Designer* d) {
+        opened = d->path();
+        linesOpen = w.Tbl_Rapor2->isOpen() && w.Tbl_Rapor2->rowCount() == 1;
+        d->close();
+    });
+    w.findChild<QPushButton*>("bt_tasarla")->click();
+    QVERIFY(designer.happened());
+    QVERIFY2(opened.endsWith("/Rp7.fr3"), qPrintable(opened));
+    QVERIFY(linesOpen);
+    QVERIFY(!w.Tbl_Rapor2->isOpen());
+    QVERIFY(answers.boxes().isEmpty());
+
+    QTemporaryDir empty;
+    fx_.rp->setTemplateFolder(empty.path());
+    w.findChild<QPushButton*>("bt_tasarla")->click();
+    w.findChild<QPushButton*>("bt_raporla")->click();
+    fx_.rp->setTemplateFolder(QStringLiteral(ROZUZA_SOURCE_DIR "/resources/runtime/Rapor"));
+    QCOMPARE(answers.boxes().size(), 2);
+    for (const ui::MessageRequest& box : answers.boxes())
+        QVERIFY2(box.text.contains("Rp7.fr3"), qPrintable(box.text));
+    QVERIFY(w.isVisible());
 }
 
 void TstCariRapor::catalogue_data()

@@ -157,6 +157,8 @@ void TstKasaRapor::modes()
     ui::ScriptedResponder answers;
     TFrm_Kasa_Rapor w(mode);
     w.show();
+    if (!qEnvironmentVariableIsEmpty("REPORT_KEEP_OUTPUT")) // the window itself, for a look
+        w.grab().save(testsupport::outputPath(out_, QStringLiteral("%1_window_%2.png").arg(w.objectName()).arg(mode)));
     const QString text = run(w, typed);
     QVERIFY2(!text.isEmpty(), qPrintable(answers.boxes().isEmpty() ? QString("no preview") : answers.boxes().last().text));
     for (const QString& s : present)
