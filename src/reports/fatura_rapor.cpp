@@ -79,7 +79,7 @@ ReportPlan TFrm_Fatura_Rapor::plan(int mode, const Criteria& c)
 }
 
 TFrm_Fatura_Rapor::TFrm_Fatura_Rapor(int mode, QWidget* parent)
-    : CriteriaWindow(QStringLiteral("Frm_Fatura_Rapor"), QStringLiteral("Fatura Sorgula"), mode, parent)
+    : CriteriaWindow(QStringLiteral("TFrm_Fatura_Rapor"), QStringLiteral("Fatura Sorgula"), mode, parent)
 {
     const auto dates = [](Page& pg) {
         pg.date(QStringLiteral("Başlangıç Tarihi"), QStringLiteral("ed_ftarih"), &Criteria::ftarih);

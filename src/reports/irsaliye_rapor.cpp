@@ -63,7 +63,7 @@ ReportPlan TFrm_Irsaliye_Rapor::plan(int mode, const Criteria& c)
 }
 
 TFrm_Irsaliye_Rapor::TFrm_Irsaliye_Rapor(int mode, QWidget* parent)
-    : CriteriaWindow(QStringLiteral("Frm_Irsaliye_Rapor"), QStringLiteral("İrsaliye Sorgula"), mode, parent)
+    : CriteriaWindow(QStringLiteral("TFrm_Irsaliye_Rapor"), QStringLiteral("İrsaliye Sorgula"), mode, parent)
 {
     Page liste = addPage(QStringLiteral("irsaliye_liste"));
     liste.text(QStringLiteral("Cari Ünvanı"), QStringLiteral("ed_unvani"), &Criteria::UNVANI, width::UNVANI);

@@ -239,7 +239,7 @@ ReportPlan TFrm_Stok_Rapor::plan(int mode, const Criteria& c)
 }
 
 TFrm_Stok_Rapor::TFrm_Stok_Rapor(int mode, QWidget* parent)
-    : CriteriaWindow(QStringLiteral("Frm_Stok_Rapor"), QStringLiteral("Stok Sorgula"), mode, parent)
+    : CriteriaWindow(QStringLiteral("TFrm_Stok_Rapor"), QStringLiteral("Stok Sorgula"), mode, parent)
 {
     const auto item = [](Page& pg) {
         pg.text(QStringLiteral("Ürün Kodu"), QStringLiteral("ed_stok_kodu"), &Criteria::STOK_KODU, width::STOK_KODU);

@@ -20,4 +20,6 @@ public:
 
 protected:
     void applyPageDefaults() override;
+    // Templates may ask for "Sayfa_Atla"; no stock page offers the choice, so it stays "False".
+    bool hasPageBreak() const override { return true; }
 };
