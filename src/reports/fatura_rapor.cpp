@@ -37,10 +37,13 @@ Statement invoiceLines(const Criteria& c)
     Params p;
     Conditions w(&p);
     const QString where = invoiceConditions(w, c, false);
-    return {QStringLiteral("SELECT fatura_satir.*, stok.stok_kodu, stok.barkod, stok.birim, stok.stok_adi"
-                           " from fatura_satir left join stok on stok.id = fatura_satir.stok_id"
-                           " where fatura_satir.fatura_id in (select fatura.id")
-                + kInvoiceFrom + where + QStringLiteral(") order by fatura_satir.fatura_id, fatura_satir.id"),
+    // A join from the chosen invoices, not "in (select ...)": the lines are reached through
+    // their invoice's key instead of every line being tested against the invoices.
+    return {QStringLiteral("SELECT fatura_satir.*, stok.stok_kodu, stok.barkod, stok.birim, stok.stok_adi")
+                + kInvoiceFrom
+                + QStringLiteral(" join fatura_satir on fatura_satir.fatura_id = fatura.id"
+                                 " left join stok on stok.id = fatura_satir.stok_id")
+                + where + QStringLiteral(" order by fatura_satir.fatura_id, fatura_satir.id"),
             p.values()};
 }
 

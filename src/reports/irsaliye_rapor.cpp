@@ -33,12 +33,12 @@ Statement noteLines(const Criteria& c)
     Params p;
     Conditions w(&p);
     const QString where = noteConditions(w, c);
-    return {QStringLiteral("SELECT irsaliye_satir.*, depo.depo_adi, stok.stok_kodu, stok.barkod, stok.birim, stok.stok_adi"
-                           " from irsaliye_satir"
-                           " left join depo on depo.id = irsaliye_satir.depo_id"
-                           " left join stok on stok.id = irsaliye_satir.stok_id"
-                           " where irsaliye_satir.irsaliye_id in (select irsaliye.id")
-                + kNoteFrom + where + QStringLiteral(") order by irsaliye_satir.irsaliye_id, irsaliye_satir.id"),
+    return {QStringLiteral("SELECT irsaliye_satir.*, depo.depo_adi, stok.stok_kodu, stok.barkod, stok.birim, stok.stok_adi")
+                + kNoteFrom
+                + QStringLiteral(" join irsaliye_satir on irsaliye_satir.irsaliye_id = irsaliye.id"
+                                 " left join depo on depo.id = irsaliye_satir.depo_id"
+                                 " left join stok on stok.id = irsaliye_satir.stok_id")
+                + where + QStringLiteral(" order by irsaliye_satir.irsaliye_id, irsaliye_satir.id"),
             p.values()};
 }
 
