@@ -50,6 +50,8 @@ public:
     bool print(QPrinter& printer, QString* error = nullptr) const;
 
     const RenderedPage& page(int index) const { return pages_.at(size_t(index)); }
+    // The template the pages were laid out from; every Op::item points into it.
+    const Template* reportTemplate() const { return template_.get(); }
 
 private:
     friend class Layouter;

@@ -7,6 +7,7 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMenu>
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -75,8 +76,29 @@ PreviewDialog::PreviewDialog(Document document, QWidget* parent) : QDialog(paren
     print->setObjectName(QStringLiteral("bt_yazdir"));
     auto* pdf = new QPushButton(QStringLiteral("PDF'e Aktar"), this);
     pdf->setObjectName(QStringLiteral("bt_pdf"));
+    auto* other = new QToolButton(this);
+    other->setObjectName(QStringLiteral("bt_disa_aktar"));
+    other->setText(QStringLiteral("Dışa Aktar"));
+    other->setPopupMode(QToolButton::InstantPopup);
+    other->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    auto* menu = new QMenu(other);
+    const auto exportAction = [this, menu](const char* name, const QString& text, ExportFormat format) {
+        QAction* a = menu->addAction(text);
+        a->setObjectName(QLatin1String(name));
+        connect(a, &QAction::triggered, this, [this, format] { exportWithDialog(format); });
+    };
+    exportAction("ac_xlsx", QStringLiteral("Excel (.xlsx)"), ExportFormat::Xlsx);
+    exportAction("ac_xls", QStringLiteral("Excel 97-2003 (.xls)"), ExportFormat::Xls);
+    exportAction("ac_csv", QStringLiteral("CSV (.csv)"), ExportFormat::Csv);
+    exportAction("ac_html", QStringLiteral("HTML (.html)"), ExportFormat::Html);
+    other->setMenu(menu);
+    auto* mail = new QPushButton(QStringLiteral("E-posta"), this);
+    mail->setObjectName(QStringLiteral("bt_eposta"));
+    mail->setToolTip(QStringLiteral("Raporu PDF olarak e-posta programına ekler"));
     bar->addWidget(print);
     bar->addWidget(pdf);
+    bar->addWidget(other);
+    bar->addWidget(mail);
     bar->addSpacing(12);
     first_ = tool("bt_ilk", QStringLiteral("|◀"), QStringLiteral("İlk Sayfa"));
     prev_ = tool("bt_onceki", QStringLiteral("◀"), QStringLiteral("Önceki Sayfa"));
@@ -115,7 +137,8 @@ PreviewDialog::PreviewDialog(Document document, QWidget* parent) : QDialog(paren
     connect(last_, &QToolButton::clicked, this, [this] { setPage(doc_.pageCount() - 1); });
     connect(zoomBox_, &QComboBox::activated, this, &PreviewDialog::applyZoomChoice);
     connect(print, &QPushButton::clicked, this, &PreviewDialog::printWithDialog);
-    connect(pdf, &QPushButton::clicked, this, &PreviewDialog::exportWithDialog);
+    connect(pdf, &QPushButton::clicked, this, qOverload<>(&PreviewDialog::exportWithDialog));
+    connect(mail, &QPushButton::clicked, this, &PreviewDialog::mailDocument);
     connect(close, &QPushButton::clicked, this, &QDialog::accept);
 
     if (const QScreen* screen = this->screen())
@@ -192,6 +215,11 @@ bool PreviewDialog::exportPdf(const QString& path, QString* error) const
     return doc_.writePdf(path, error);
 }
 
+bool PreviewDialog::exportTo(const QString& path, ExportFormat format, QString* error) const
+{
+    return exportDocument(doc_, path, format, error);
+}
+
 void PreviewDialog::printWithDialog()
 {
     QPrinter printer(QPrinter::HighResolution);
@@ -219,6 +247,33 @@ void PreviewDialog::exportWithDialog()
         return;
     QString error;
     if (!doc_.writePdf(path, &error))
+        onError_(error);
+}
+
+void PreviewDialog::exportWithDialog(ExportFormat format)
+{
+    const QString suffix = exportSuffix(format);
+    ui::FileRequest request;
+    request.kind = ui::FileRequest::Save;
+    request.caption = QStringLiteral("Dışa Aktar");
+    request.directory = (doc_.title().isEmpty() ? QStringLiteral("rapor") : doc_.title()) + QLatin1Char('.') + suffix;
+    request.filters = QStringList{exportFilter(format)};
+    request.defaultSuffix = suffix;
+    QString path = ui::FileDialogs::getSaveFileName(request, this);
+    if (path.isEmpty())
+        return;
+    // The format is the one chosen from the menu, whatever name was typed.
+    if (exportFormatForPath(path) != format)
+        path += QLatin1Char('.') + suffix;
+    QString error;
+    if (!exportDocument(doc_, path, format, &error))
+        onError_(error);
+}
+
+void PreviewDialog::mailDocument()
+{
+    QString error;
+    if (!report::mailDocument(doc_, &error))
         onError_(error);
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 #include "report/document.h"
+#include "report/export.h"
 
 #include <QDialog>
 #include <functional>
@@ -13,7 +14,8 @@ namespace report {
 
 class PageView;
 
-// Modal preview of a laid-out report: paging, zoom, printing and PDF export.
+// Modal preview of a laid-out report: paging, zoom, printing, PDF, spreadsheet, CSV and
+// HTML export, and the PDF handed to the mail program.
 class PreviewDialog : public QDialog {
     Q_OBJECT
 public:
@@ -33,10 +35,14 @@ public:
 
     // Without a dialog, for tests and scripted use.
     bool exportPdf(const QString& path, QString* error = nullptr) const;
+    bool exportTo(const QString& path, ExportFormat format, QString* error = nullptr) const;
 
 public slots:
     void printWithDialog();
     void exportWithDialog();
+    void exportWithDialog(report::ExportFormat format);
+    // "E-posta": a new mail in the desktop's mail program with the report's PDF attached.
+    void mailDocument();
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;

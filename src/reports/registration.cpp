@@ -1,8 +1,11 @@
 #include "reports/registration.h"
 
 #include "reports/cari_rapor.h"
+#include "reports/fatura_rapor.h"
+#include "reports/irsaliye_rapor.h"
 #include "reports/kasa_rapor.h"
 #include "reports/raporlar.h"
+#include "reports/stok_rapor.h"
 #include "ui/errorbox.h"
 
 namespace reports {
@@ -28,6 +31,9 @@ void registerWindows()
 {
     TFrm_Raporlar::setOpener(TFrm_Raporlar::ReportWindow::Cari, opener<TFrm_Cari_Rapor>());
     TFrm_Raporlar::setOpener(TFrm_Raporlar::ReportWindow::Kasa, opener<TFrm_Kasa_Rapor>());
+    TFrm_Raporlar::setOpener(TFrm_Raporlar::ReportWindow::Stok, opener<TFrm_Stok_Rapor>());
+    TFrm_Raporlar::setOpener(TFrm_Raporlar::ReportWindow::Fatura, opener<TFrm_Fatura_Rapor>());
+    TFrm_Raporlar::setOpener(TFrm_Raporlar::ReportWindow::Irsaliye, opener<TFrm_Irsaliye_Rapor>());
 }
 
 } // namespace reports
