@@ -19,7 +19,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QTest>
+#include <QKeyEvent>
 #include <QTimer>
 #include <QLineEdit>
 #include <QPushButton>
@@ -147,9 +147,7 @@ void onEditor(const std::function<void(TFrm_Fatura*)>& act)
 
 void benchEditor(TFrm_DataModule& dm, int invoiceId, int runs)
 {
-    std::printf("
-invoice editor, an invoice of 500 lines (median of %d runs):
-", runs);
+    std::printf("\ninvoice editor, an invoice of 500 lines (median of %d runs):\n", runs);
     std::vector<double> open, add;
     QStringList barcodes;
     {
@@ -171,7 +169,8 @@ invoice editor, an invoice of 500 lines (median of %d runs):
                     box->setText(b);
                     QElapsedTimer a;
                     a.start();
-                    QTest::keyClick(box, Qt::Key_Return);
+                    QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+                    QApplication::sendEvent(box, &press);
                     add.push_back(a.nsecsElapsed() / 1e6);
                 }
             }
