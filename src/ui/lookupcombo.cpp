@@ -4,6 +4,7 @@
 
 #include <QAbstractItemView>
 #include <QCompleter>
+#include <QListView>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QSortFilterProxyModel>
@@ -44,6 +45,12 @@ LookupCombo::LookupCombo(QWidget* parent)
 {
     setEditable(true);
     setInsertPolicy(QComboBox::NoInsert);
+    // A lookup may hold tens of thousands of names (accounts): measuring each for the size hint
+    // took longer than opening the whole document. The box takes its width from the layout.
+    setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    setMinimumContentsLength(8);
+    if (auto* list = qobject_cast<QListView*>(view()))
+        list->setUniformItemSizes(true);
     setCompleter(nullptr);
     m_completer->setModel(m_filter);
     m_completer->setCompletionMode(QCompleter::UnfilteredPopupCompletion);
