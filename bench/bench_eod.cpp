@@ -30,6 +30,8 @@
 #include "store/settings.h"
 #include "ui/datetimeedit.h"
 
+#include "timing.h"
+
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -44,16 +46,12 @@
 
 namespace {
 
+using bench::median;
+
 const QDate kFirstDay(2025, 1, 1);
 constexpr int kDays = 365;
 constexpr int kProducts = 2000;
 constexpr int kAccounts = 1000;
-
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
-}
 
 double timeMs(int runs, const std::function<void()>& f)
 {

@@ -15,6 +15,8 @@
 #include "ui/messageservice.h"
 #include "ui/turkish.h"
 
+#include "timing.h"
+
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QLineEdit>
@@ -29,23 +31,8 @@
 
 namespace {
 
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
-std::vector<double> timed(int runs, const std::function<void()>& step)
-{
-    std::vector<double> ms;
-    for (int i = 0; i < runs; ++i) {
-        QElapsedTimer t;
-        t.start();
-        step();
-        ms.push_back(t.nsecsElapsed() / 1e6);
-    }
-    return ms;
-}
+using bench::median;
+using bench::timed;
 
 // The statement alone: executed and its first block of rows fetched.
 double plainSql(data::Database* db, data::Transaction* tr, const QString& sql, const QVariantMap& params, int runs)

@@ -6,6 +6,8 @@
 #include "data/transaction.h"
 #include "store/dbbuilder.h"
 
+#include "timing.h"
+
 #include <firebird/Interface.h>
 
 #include <QCoreApplication>
@@ -20,6 +22,8 @@ using namespace Firebird;
 
 namespace {
 
+using bench::median;
+
 QString ean13(qint64 body12)
 {
     QString s = QString::number(body12).rightJustified(12, u'0');
@@ -27,12 +31,6 @@ QString ean13(qint64 body12)
     for (int i = 0; i < 12; ++i)
         sum += s[i].digitValue() * (i % 2 ? 3 : 1);
     return s + QString::number((10 - sum % 10) % 10);
-}
-
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
 }
 
 } // namespace

@@ -17,6 +17,8 @@
 #include "ui/messageservice.h"
 #include "ui/turkish.h"
 
+#include "timing.h"
+
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFileInfo>
@@ -33,23 +35,8 @@
 
 namespace {
 
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
-std::vector<double> timed(int runs, const std::function<void()>& step)
-{
-    std::vector<double> ms;
-    for (int i = 0; i < runs; ++i) {
-        QElapsedTimer t;
-        t.start();
-        step();
-        ms.push_back(t.nsecsElapsed() / 1e6);
-    }
-    return ms;
-}
+using bench::median;
+using bench::timed;
 
 double plainSql(data::Database* db, data::Transaction* tr, const QString& sql, const QVariantMap& params, int runs)
 {

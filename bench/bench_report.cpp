@@ -1,6 +1,8 @@
 // Renders a 10,000-row list report to PDF: time to the first page and for the whole file.
 #include "report/document.h"
 
+#include "timing.h"
+
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFileInfo>
@@ -11,6 +13,8 @@
 using namespace report;
 
 namespace {
+
+using bench::median;
 
 Item cell(double x, double w, const QString& text, HAlign align = HAlign::Left, const QString& format = {})
 {
@@ -56,12 +60,6 @@ Template listTemplate()
     footer.items = {cell(0, 190, "Sayfa [Page] / [Pages]", HAlign::Right)};
     bands << title << header << data << summary << footer;
     return t;
-}
-
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
 }
 
 } // namespace

@@ -18,6 +18,8 @@
 #include "ui/messageservice.h"
 #include "ui/turkish.h"
 
+#include "timing.h"
+
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -33,13 +35,9 @@
 
 namespace {
 
-const QDate kStart(2026, 1, 1);
+using bench::median;
 
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
+const QDate kStart(2026, 1, 1);
 
 void addAccountMovements(const QString& path, int moves, int* busyAccount)
 {

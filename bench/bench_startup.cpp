@@ -15,6 +15,8 @@
 #include "ui/errorbox.h"
 #include "ui/turkish.h"
 
+#include "timing.h"
+
 #include <QEventLoop>
 #include <QProcess>
 #include <QPushButton>
@@ -29,15 +31,11 @@
 
 namespace {
 
+using bench::median;
+
 qint64 nowNs()
 {
     return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch()).count();
-}
-
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
 }
 
 // Quits a loop on the first paint of a window: the moment it is on screen.

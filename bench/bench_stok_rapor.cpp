@@ -17,6 +17,8 @@
 #include "ui/messageservice.h"
 #include "ui/turkish.h"
 
+#include "timing.h"
+
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
@@ -33,11 +35,7 @@
 
 namespace {
 
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
+using bench::median;
 
 // 400 movements of one product, half of them in the year before the one reported.
 QString addBusyProduct(const QString& path)
