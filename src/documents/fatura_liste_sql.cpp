@@ -5,18 +5,6 @@
 
 namespace documents {
 
-QString containsPattern(const QString& typed)
-{
-    QString escaped;
-    escaped.reserve(typed.size() + 4);
-    for (const QChar c : typed) {
-        if (c == u'\\' || c == u'%' || c == u'_')
-            escaped += u'\\';
-        escaped += c;
-    }
-    return QStringLiteral("%") + escaped + QStringLiteral("%");
-}
-
 void ListQuery::contains(const QString& column, const QString& typed, int maxLength)
 {
     if (typed.isEmpty())

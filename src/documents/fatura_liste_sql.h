@@ -1,4 +1,5 @@
 #pragma once
+#include "data/conditions.h"
 #include <QDate>
 #include <QList>
 #include <QString>
@@ -49,8 +50,7 @@ private:
     QString m_order;
 };
 
-// The LIKE pattern for a typed text: '%' + text + '%', with '\', '%' and '_' escaped by '\'.
-QString containsPattern(const QString& typed);
+using data::containsPattern;
 
 // "Fatura-Fiş Listesi".
 struct FaturaFilter {

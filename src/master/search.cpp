@@ -4,22 +4,6 @@
 
 namespace master {
 
-bool fitsWin1254(QStringView text)
-{
-    // Windows-1254 is Latin-1 with six Icelandic letters traded for Turkish ones and the
-    // 0x80..0x9F block holding typographic signs.
-    static const QString extra = QStringLiteral("ĞğİıŞş€‚ƒ„…†‡ˆ‰Š‹Œ‘’“”•–—˜™š›œŸ");
-    static const QString missing = QStringLiteral("ÐÝÞðýþ");
-    for (const QChar c : text) {
-        const ushort u = c.unicode();
-        if (u < 0x80 || (u >= 0xA0 && u <= 0xFF && !missing.contains(c)))
-            continue;
-        if (!extra.contains(c))
-            return false;
-    }
-    return true;
-}
-
 SearchSql SearchSql::keyed(const QString& head, const QString& table, const QString& joins)
 {
     SearchSql s(head);
@@ -29,18 +13,6 @@ SearchSql SearchSql::keyed(const QString& head, const QString& table, const QStr
 }
 
 QString SearchSql::nextParam() { return QStringLiteral("P%1").arg(m_params.size() + 1); }
-
-namespace {
-
-// '%' + typed + '%', the typed wildcards made plain letters for "ESCAPE '\'".
-QString containsPattern(const QString& typed)
-{
-    QString t = typed;
-    t.replace(u'\\', QStringLiteral("\\\\")).replace(u'%', QStringLiteral("\\%")).replace(u'_', QStringLiteral("\\_"));
-    return u'%' + t + u'%';
-}
-
-} // namespace
 
 void SearchSql::contains(const QString& column, const QString& typed, int maxLength)
 {
@@ -58,7 +30,7 @@ void SearchSql::contains(const QString& column, const QString& typed, int maxLen
                                    "ESCAPE '\\'")
                         .arg(column, p)
                         .arg(2 * maxLength + 2);
-    m_params.insert(p, containsPattern(typed.left(maxLength)));
+    m_params.insert(p, data::containsPattern(typed.left(maxLength)));
 }
 
 void SearchSql::equals(const QString& column, const QVariant& value)

@@ -1,4 +1,5 @@
 #pragma once
+#include "data/conditions.h"
 #include <QString>
 #include <QStringList>
 #include <QVariantMap>
@@ -68,8 +69,6 @@ inline constexpr int kFirstBlockRows = 200;
 void chooseOrderPlan(data::Database* db, data::Transaction* tr, SearchSql& search, int walkRows = kProbeWalkRows,
                      int block = kFirstBlockRows);
 
-// Whether every character can be stored in the databases' character set (Windows Turkish).
-// A typed text that cannot matches nothing stored there.
-bool fitsWin1254(QStringView text);
+using data::fitsWin1254;
 
 } // namespace master

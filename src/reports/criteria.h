@@ -2,6 +2,8 @@
 // What the filtered analysis reports share: the criteria record, the condition forms (every
 // value a bound parameter), the type check list and choice boxes, and the window that runs a
 // mode's statement into the report engine.
+#include "data/conditions.h"
+
 #include <QComboBox>
 #include <QDate>
 #include <QDialog>
@@ -61,50 +63,17 @@ QString typeSelection(const QList<int>& checked);
 // The codes of a selection text; anything that is not a whole number is skipped.
 QList<int> selectedTypes(const QString& selection);
 
-// Whether every character can be stored in the databases' character set (Windows Turkish).
-bool fitsWin1254(QStringView text);
-
+using data::fitsWin1254;
 // The parameters of one statement. Several condition lists (an opening-balance part and the
 // movements after it) share one set, so their names never clash.
-class Params {
-public:
-    // Binds a value and gives its placeholder (":P1", ":P2" ...).
-    QString bind(const QVariant& value);
-    const QVariantMap& values() const { return m_values; }
-
-private:
-    QVariantMap m_values;
-};
+using Params = data::SqlParams;
 
 // One statement's conditions. Nothing typed ever reaches the statement's text.
-class Conditions {
+class Conditions : public data::Conditions {
 public:
-    explicit Conditions(Params* params) : m_params(params) {}
-
-    // A substring match: "upper(column) LIKE" the typed text, both sides upper-cased under
-    // Turkish rules ("şeker" finds "ŞEKER", "incir" finds "İNCİR"). A typed '%', '_', '\' or
-    // quote matches itself. Empty text adds nothing; text the character set cannot hold
-    // matches nothing.
-    void contains(const QString& column, const QString& typed, int maxLength);
-    // "column = value"; a NULL value or an empty text adds nothing.
-    void equals(const QString& column, const QVariant& value);
-    // Each given bound applies on its own: "column >= from", "column <= to" (both included).
-    void range(const QString& column, const QDate& from, const QDate& to);
-    // "column < date" when the date is given.
-    void before(const QString& column, const QDate& date);
+    using data::Conditions::Conditions;
     // "column in (codes)" of the selection text; nothing while it is " ".
-    void types(const QString& column, const QString& selection);
-    // A condition of the caller's own; its values must come from bind().
-    void add(const QString& condition) { m_conditions << condition; }
-    QString bind(const QVariant& value) { return m_params->bind(value); }
-
-    bool isEmpty() const { return m_conditions.isEmpty(); }
-    // " and c1 and c2 ..." (after `lead`, " where " for a first clause); empty without any.
-    QString joined(const QString& lead = QStringLiteral(" and ")) const;
-
-private:
-    Params* m_params;
-    QStringList m_conditions;
+    void types(const QString& column, const QString& selection) { in(column, selectedTypes(selection)); }
 };
 
 struct Statement {

@@ -1,8 +1,6 @@
-#include "ledgers/conditions.h"
+#include "data/conditions.h"
 
-#include "master/search.h"
-
-namespace ledgers {
+namespace data {
 
 QString containsPattern(const QString& typed)
 {
@@ -16,7 +14,23 @@ QString containsPattern(const QString& typed)
     return QLatin1Char('%') + escaped + QLatin1Char('%');
 }
 
-QString ParamSet::bind(const QVariant& value)
+bool fitsWin1254(QStringView text)
+{
+    // Windows-1254 is Latin-1 with six Icelandic letters traded for Turkish ones and the
+    // 0x80..0x9F block holding typographic signs.
+    static const QString extra = QStringLiteral("ĞğİıŞş€‚ƒ„…†‡ˆ‰Š‹Œ‘’“”•–—˜™š›œŸ");
+    static const QString missing = QStringLiteral("ÐÝÞðýþ");
+    for (const QChar c : text) {
+        const ushort u = c.unicode();
+        if (u < 0x80 || (u >= 0xA0 && u <= 0xFF && !missing.contains(c)))
+            continue;
+        if (!extra.contains(c))
+            return false;
+    }
+    return true;
+}
+
+QString SqlParams::bind(const QVariant& value)
 {
     const QString name = QStringLiteral("P%1").arg(m_values.size() + 1);
     m_values.insert(name, value);
@@ -27,14 +41,14 @@ void Conditions::contains(const QString& column, const QString& typed, int maxLe
 {
     if (typed.isEmpty())
         return;
-    if (!master::fitsWin1254(typed)) {
+    if (!fitsWin1254(typed)) {
         m_conditions << QStringLiteral("1 = 0");
         return;
     }
     const QString pattern = containsPattern(typed.left(maxLength));
     // A bare parameter is upper-cased by the connection's rules (UTF8: i -> I); cast into the
     // column's character set and collation it is upper-cased the Turkish way (i -> İ).
-    m_conditions << QStringLiteral("upper(%1) LIKE upper(cast(%2 as varchar(%3) character set win1254) collate pxw_turk) "
+    m_conditions << QStringLiteral("upper(%1) like upper(cast(%2 as varchar(%3) character set win1254) collate pxw_turk) "
                                    "escape '\\'")
                         .arg(column, bind(pattern))
                         .arg(pattern.size());
@@ -44,6 +58,8 @@ void Conditions::equals(const QString& column, const QVariant& value)
 {
     if (!value.isValid() || value.isNull())
         return;
+    if (value.typeId() == QMetaType::QString && value.toString().isEmpty())
+        return;
     m_conditions << QStringLiteral("%1 = %2").arg(column, bind(value));
 }
 
@@ -52,6 +68,20 @@ void Conditions::between(const QString& column, const QDate& from, const QDate& 
     if (!from.isValid() || !to.isValid())
         return;
     m_conditions << QStringLiteral("%1 between %2 and %3").arg(column, bind(from), bind(to));
+}
+
+void Conditions::range(const QString& column, const QDate& from, const QDate& to)
+{
+    if (from.isValid())
+        m_conditions << QStringLiteral("%1 >= %2").arg(column, bind(from));
+    if (to.isValid())
+        m_conditions << QStringLiteral("%1 <= %2").arg(column, bind(to));
+}
+
+void Conditions::before(const QString& column, const QDate& date)
+{
+    if (date.isValid())
+        m_conditions << QStringLiteral("%1 < %2").arg(column, bind(date));
 }
 
 void Conditions::in(const QString& column, const QList<int>& codes)
@@ -71,4 +101,4 @@ QString Conditions::joined(const QString& lead) const
     return lead + m_conditions.join(QStringLiteral(" and "));
 }
 
-} // namespace ledgers
+} // namespace data
