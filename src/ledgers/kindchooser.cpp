@@ -1,39 +1,10 @@
 #include "ledgers/kindchooser.h"
 
-#include <QAction>
-#include <QMenu>
-#include <QMouseEvent>
+#include "ui/stayopenmenu.h"
 
 namespace ledgers {
 
-namespace {
-
-// A click on a checkable entry ticks it and leaves the menu open for the next one.
-class StayOpenMenu : public QMenu {
-public:
-    using QMenu::QMenu;
-
-protected:
-    void mouseReleaseEvent(QMouseEvent* e) override
-    {
-        if (QAction* a = actionAt(e->position().toPoint()); a && a->isCheckable() && a->isEnabled()) {
-            a->toggle();
-            return;
-        }
-        QMenu::mouseReleaseEvent(e);
-    }
-    void keyPressEvent(QKeyEvent* e) override
-    {
-        QAction* a = activeAction();
-        if (a && a->isCheckable() && (e->key() == Qt::Key_Space || e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter)) {
-            a->toggle();
-            return;
-        }
-        QMenu::keyPressEvent(e);
-    }
-};
-
-} // namespace
+using ui::StayOpenMenu;
 
 KindChooser::KindChooser(const QList<std::pair<int, QString>>& kinds, QWidget* parent)
     : QToolButton(parent)

@@ -8,6 +8,7 @@
 #include "ui/enterastab.h"
 #include "ui/errorbox.h"
 #include "ui/messageservice.h"
+#include "ui/stayopenmenu.h"
 #include "ui/turkish.h"
 
 #include <QAction>
@@ -160,30 +161,7 @@ QString describe(QString label, const QString& value)
     return label.trimmed() + QStringLiteral(": ") + value;
 }
 
-// A click on a checkable entry ticks it and leaves the menu open for the next one.
-class StayOpenMenu : public QMenu {
-public:
-    using QMenu::QMenu;
-
-protected:
-    void mouseReleaseEvent(QMouseEvent* e) override
-    {
-        if (QAction* a = actionAt(e->position().toPoint()); a && a->isCheckable() && a->isEnabled()) {
-            a->toggle();
-            return;
-        }
-        QMenu::mouseReleaseEvent(e);
-    }
-    void keyPressEvent(QKeyEvent* e) override
-    {
-        QAction* a = activeAction();
-        if (a && a->isCheckable() && (e->key() == Qt::Key_Space || e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter)) {
-            a->toggle();
-            return;
-        }
-        QMenu::keyPressEvent(e);
-    }
-};
+using ui::StayOpenMenu;
 
 bool given(const QVariant& v)
 {
