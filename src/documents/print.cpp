@@ -94,34 +94,49 @@ struct Output {
     bool found = false;
 };
 
+// "R1" the header with its account, "R2" its lines with their products; the header, or null
+// when the document is gone.
+std::shared_ptr<report::MemorySource> readHeadAndLines(Output& out, data::Transaction* tr, const QString& table, const QString& lineTable, const QString& key,
+                      const QVariant& id)
+{
+    auto head = rows(tr, QStringLiteral("select %1.*, %2 from %1 left join cari on cari.id = %1.cari_id where %1.id = :ID")
+                             .arg(table, QString::fromLatin1(kCariCols)),
+                     id);
+    out.found = head->rowCount() == 1;
+    if (!out.found)
+        return nullptr;
+    out.sources.append({QStringLiteral("R1"), head});
+    out.sources.append({QStringLiteral("R2"),
+                        rows(tr,
+                             QStringLiteral("select l.*, %1 from %2 l left join stok s on s.id = l.stok_id "
+                                            "where l.%3 = :ID order by l.id")
+                                 .arg(QString::fromLatin1(kStokCols), lineTable, key),
+                             id)});
+    return head;
+}
+
+// "R3": the VAT summary by rate.
+void readVatSummary(Output& out, data::Transaction* tr, const QString& lineTable, const QString& key, const QVariant& id)
+{
+    out.sources.append({QStringLiteral("R3"),
+                        rows(tr,
+                             QStringLiteral("select sum(matrah) as matrah, kdv_orani, sum(kdv_tutari) as kdvtutar "
+                                            "from %1 where %2 = :ID group by kdv_orani order by kdv_orani")
+                                 .arg(lineTable, key),
+                             id)});
+}
+
 Output readDocument(TFrm_DataModule_Rapor* rp, TFrm_DataModule* dm, store::DocumentTable table, const QVariant& id)
 {
     const Tables t = tablesOf(dm, table);
     data::Transaction* tr = t.head->transaction();
     Output out;
     out.sources.append(rp->company());
-    const QString cari = QString::fromLatin1(kCariCols);
-    const QString stok = QString::fromLatin1(kStokCols);
     if (table == store::DocumentTable::Fatura) {
-        auto head = rows(tr, QStringLiteral("select fatura.*, %1 from fatura left join cari on cari.id = fatura.cari_id "
-                                            "where fatura.id = :ID")
-                                 .arg(cari),
-                         id);
-        out.found = head->rowCount() == 1;
-        if (!out.found)
+        const auto head = readHeadAndLines(out, tr, QStringLiteral("fatura"), QStringLiteral("fatura_satir"), QStringLiteral("fatura_id"), id);
+        if (!head)
             return out;
-        out.sources.append({QStringLiteral("R1"), head});
-        out.sources.append({QStringLiteral("R2"),
-                            rows(tr,
-                                 QStringLiteral("select fs.*, %1 from fatura_satir fs left join stok s on s.id = fs.stok_id "
-                                                "where fs.fatura_id = :ID order by fs.id")
-                                     .arg(stok),
-                                 id)});
-        out.sources.append({QStringLiteral("R3"),
-                            rows(tr,
-                                 QStringLiteral("select sum(matrah) as matrah, kdv_orani, sum(kdv_tutari) as kdvtutar "
-                                                "from fatura_satir where fatura_id = :ID group by kdv_orani order by kdv_orani"),
-                                 id)});
+        readVatSummary(out, tr, QStringLiteral("fatura_satir"), QStringLiteral("fatura_id"), id);
         out.sources.append({QStringLiteral("R4"), rows(tr, QStringLiteral("select * from irsaliye where fatura_id = :ID order by id"), id)});
         out.sources.append({QStringLiteral("R5"),
                             rows(tr,
@@ -139,41 +154,11 @@ Output readDocument(TFrm_DataModule_Rapor* rp, TFrm_DataModule* dm, store::Docum
         return out;
     }
     if (table == store::DocumentTable::Siparis) {
-        auto head = rows(tr, QStringLiteral("select siparis.*, %1 from siparis left join cari on cari.id = siparis.cari_id "
-                                            "where siparis.id = :ID")
-                                 .arg(cari),
-                         id);
-        out.found = head->rowCount() == 1;
-        if (!out.found)
-            return out;
-        out.sources.append({QStringLiteral("R1"), head});
-        out.sources.append({QStringLiteral("R2"),
-                            rows(tr,
-                                 QStringLiteral("select ss.*, %1 from siparis_satir ss left join stok s on s.id = ss.stok_id "
-                                                "where ss.siparis_id = :ID order by ss.id")
-                                     .arg(stok),
-                                 id)});
-        out.sources.append({QStringLiteral("R3"),
-                            rows(tr,
-                                 QStringLiteral("select sum(matrah) as matrah, kdv_orani, sum(kdv_tutari) as kdvtutar "
-                                                "from siparis_satir where siparis_id = :ID group by kdv_orani order by kdv_orani"),
-                                 id)});
+        if (readHeadAndLines(out, tr, QStringLiteral("siparis"), QStringLiteral("siparis_satir"), QStringLiteral("siparis_id"), id))
+            readVatSummary(out, tr, QStringLiteral("siparis_satir"), QStringLiteral("siparis_id"), id);
         return out;
     }
-    auto head = rows(tr, QStringLiteral("select irsaliye.*, %1 from irsaliye left join cari on cari.id = irsaliye.cari_id "
-                                        "where irsaliye.id = :ID")
-                             .arg(cari),
-                     id);
-    out.found = head->rowCount() == 1;
-    if (!out.found)
-        return out;
-    out.sources.append({QStringLiteral("R1"), head});
-    out.sources.append({QStringLiteral("R2"),
-                        rows(tr,
-                             QStringLiteral("select isat.*, %1 from irsaliye_satir isat left join stok s on s.id = isat.stok_id "
-                                            "where isat.irsaliye_id = :ID order by isat.id")
-                                 .arg(stok),
-                             id)});
+    readHeadAndLines(out, tr, QStringLiteral("irsaliye"), QStringLiteral("irsaliye_satir"), QStringLiteral("irsaliye_id"), id);
     return out;
 }
 
