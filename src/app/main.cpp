@@ -47,18 +47,18 @@ int main(int argc, char** argv)
     tools::registerWindows();
     reports::registerWindows();
 
-    QString company, user;
+    QString suggestedCompany, suggestedUser;
     if (TFrm_Ilk_Kurulum::needed()) {
         // First run: nothing to log into yet. Cancelling it ends the program.
         TFrm_Ilk_Kurulum first;
         if (first.exec() != QDialog::Accepted)
             return shell::shutdownRequested() ? shell::finishShutdown() : 0;
-        company = first.companyCode();
-        user = first.userName();
+        suggestedCompany = first.companyCode();
+        suggestedUser = first.userName();
     }
     {
         TFrm_Giris login;
-        login.suggest(company, user);
+        login.suggest(suggestedCompany, suggestedUser);
         login.exec();
     }
     // Connected now: the signals are ours again (see installShutdown).

@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QDirIterator>
+#include <QFile>
 #include <QFileInfo>
 #include <QFormLayout>
 #include <QLabel>
@@ -18,6 +19,9 @@
 #include <QRegularExpression>
 #include <QVBoxLayout>
 #include <QWizardPage>
+
+#include <algorithm>
+#include <functional>
 
 namespace {
 

@@ -38,10 +38,12 @@ struct Assistant {
     // Walks to the folder page and presses "Bitir"; true when the assistant accepted.
     bool finishIn(const QString& folder)
     {
-        w.next();
-        w.next();
-        if (w.currentId() != TFrm_Ilk_Kurulum::KlasorSayfasi)
-            return false;
+        for (int page : {TFrm_Ilk_Kurulum::YoneticiSayfasi, TFrm_Ilk_Kurulum::KlasorSayfasi}) {
+            if (w.currentId() < page)
+                w.next();
+            if (w.currentId() < page)
+                return false; // refused, as a person would see it
+        }
         edit("ed_klasor")->setText(folder);
         w.button(QWizard::FinishButton)->click();
         return w.result() == QDialog::Accepted;
@@ -263,7 +265,7 @@ void TstIlkKurulum::failedBuildLeavesNothing()
     QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList{"notlar.txt"});
     QVERIFY(!QFileInfo::exists(settings.ini()));
     // Once the cause is gone, the same folder builds.
-    QVERIFY(a.finishIn(folder) || a.w.result() == QDialog::Accepted);
+    QVERIFY(a.finishIn(folder));
     QVERIFY(QFileInfo::exists(store::registryPath(folder)));
 }
 
