@@ -122,8 +122,8 @@ void TFrm_Giris::load()
     bt_tamam->setEnabled(ui::guarded(this, [this] { FormShow(); }));
     if (bt_tamam->isEnabled() && Chk_Animsa->isChecked())
         bt_tamam->setFocus();
-    else if (bt_tamam->isEnabled() && m_prefilled)
-        (Ed_Kullanici->text().isEmpty() ? Ed_Kullanici : Ed_Sifre)->setFocus();
+    else if (bt_tamam->isEnabled() && m_prefilled && !Ed_Kullanici->text().isEmpty())
+        Ed_Sifre->setFocus();
 }
 
 void TFrm_Giris::FormShow()

@@ -20,7 +20,7 @@ public:
     // the database engine to start; "&Tamam" stays disabled until then.
     bool isLoaded() const { return m_loaded; }
     // What a first start shows when nobody has logged in with these settings yet: the company
-    // (the first of the list when empty or unknown) and the user name, the caret in the password.
+    // (the first of the list when empty or unknown) and the user name, the caret then in the password.
     void suggest(const QString& company, const QString& user);
 
 protected:

@@ -280,7 +280,7 @@ void TstIlkKurulum::firstLoginWithoutAssistantShowsTheCompany()
     QTRY_VERIFY(login.isLoaded());
     QCOMPARE(login.findChild<QComboBox*>("cb_firma")->currentText(), QStringLiteral("DEMO"));
     QCOMPARE(login.findChild<QLineEdit*>("ed_kullanici")->text(), QString());
-    QCOMPARE(login.focusWidget()->objectName(), QStringLiteral("ed_kullanici"));
+    QCOMPARE(login.focusWidget()->objectName(), QStringLiteral("cb_firma"));
     QVERIFY(answers.boxes().isEmpty());
 }
 
