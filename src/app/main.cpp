@@ -17,6 +17,16 @@
 #include "ui/errorbox.h"
 #include "ui/turkish.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+// Built with AddressSanitizer (the test build): leak checking stays off as in every test, and
+// is written in here because a process started under another user id cannot read its own
+// environment, where ASAN_OPTIONS would say so.
+extern "C" const char* __asan_default_options()
+{
+    return "detect_leaks=0";
+}
+#endif
+
 int main(int argc, char** argv)
 {
     ui::Application app(argc, argv);

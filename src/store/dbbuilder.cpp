@@ -92,26 +92,38 @@ QString ean13(qint64 body12)
     return s + QString::number((10 - sum % 10) % 10);
 }
 
-void addDemoCompany(const QString& dir, const BuildOptions& o)
+// A copy of the empty template as company `dataYol`, listed in the registry with `columns`.
+void registerCompany(const QString& dir, const QString& dataYol, QVariantMap columns)
 {
-    const QString dataYol = QStringLiteral("DEMO");
     if (!QFile::copy(templatePath(dir), companyPath(dir, dataYol)))
         throw BuildError(QStringLiteral("Şirket veri tabanı kopyalanamadı: %1").arg(companyPath(dir, dataYol)));
     QFile::setPermissions(companyPath(dir, dataYol), QFile::ReadOwner | QFile::WriteOwner);
-
+    columns.insert(QStringLiteral("DATA_YOL"), dataYol);
+    QStringList names, params;
+    for (auto it = columns.cbegin(); it != columns.cend(); ++it) {
+        names << it.key();
+        params << QLatin1Char(':') + it.key();
+    }
     data::Database reg;
     reg.setDatabaseName(registryPath(dir));
     reg.open();
     data::Transaction rt(&reg);
     data::Query::execute(&reg, &rt,
-                         "insert into firma_tanim (id, firma_kodu, unvani, adres_1, il, data_yol) "
-                         "values (gen_id(gen_firma_tanim_id, 1), 'DEMO', :U, :A, :I, :D)",
-                         {{"U", QStringLiteral("DEMO BAKKAL VE ŞARKÜTERİ")},
-                          {"A", QStringLiteral("Atatürk Cad. No: 1")},
-                          {"I", QStringLiteral("İSTANBUL")},
-                          {"D", dataYol}});
+                         QStringLiteral("insert into firma_tanim (id, %1) values (gen_id(gen_firma_tanim_id, 1), %2)")
+                             .arg(names.join(u','), params.join(u',')),
+                         columns);
     rt.commit();
     reg.close();
+}
+
+void addDemoCompany(const QString& dir, const BuildOptions& o)
+{
+    const QString dataYol = QStringLiteral("DEMO");
+    registerCompany(dir, dataYol,
+                    {{QStringLiteral("FIRMA_KODU"), QStringLiteral("DEMO")},
+                     {QStringLiteral("UNVANI"), QStringLiteral("DEMO BAKKAL VE ŞARKÜTERİ")},
+                     {QStringLiteral("ADRES_1"), QStringLiteral("Atatürk Cad. No: 1")},
+                     {QStringLiteral("IL"), QStringLiteral("İSTANBUL")}});
 
     data::Database db;
     db.setDatabaseName(companyPath(dir, dataYol));
@@ -142,19 +154,10 @@ void addDemoCompany(const QString& dir, const BuildOptions& o)
 void addCompany(const QString& dir, const BuildOptions& o)
 {
     const QString dataYol = QDateTime::currentDateTime().toString(QStringLiteral("yyyy_MM_dd_HH_mm_ss"));
-    if (!QFile::copy(templatePath(dir), companyPath(dir, dataYol)))
-        throw BuildError(QStringLiteral("Şirket veri tabanı kopyalanamadı: %1").arg(companyPath(dir, dataYol)));
-    QFile::setPermissions(companyPath(dir, dataYol), QFile::ReadOwner | QFile::WriteOwner);
-    data::Database reg;
-    reg.setDatabaseName(registryPath(dir));
-    reg.open();
-    data::Transaction rt(&reg);
-    data::Query::execute(&reg, &rt,
-                         "insert into firma_tanim (id, firma_kodu, unvani, vergi_no, data_yol) "
-                         "values (gen_id(gen_firma_tanim_id, 1), :K, :U, :V, :D)",
-                         {{"K", o.companyCode}, {"U", o.companyName}, {"V", o.companyTaxNo}, {"D", dataYol}});
-    rt.commit();
-    reg.close();
+    registerCompany(dir, dataYol,
+                    {{QStringLiteral("FIRMA_KODU"), o.companyCode},
+                     {QStringLiteral("UNVANI"), o.companyName},
+                     {QStringLiteral("VERGI_NO"), o.companyTaxNo}});
 }
 
 } // namespace
