@@ -20,6 +20,7 @@
 #include "pos/keypreview.h"
 #include "pos/musteri_ekrani.h"
 #include "pos/quicksale.h"
+#include "pos/receiptprinter.h"
 #include "pos/runtime.h"
 #include "shell/commands.h"
 #include "store/codes.h"
@@ -384,6 +385,23 @@ void TFrm_Hizli_Satis::buildUi()
     for (QPushButton* b : {bt_nakit, bt_kkarti, bt_veresiye, bt_parcali, bt_beklet, bt_bekleyen, bt_satis_iptal, bt_kapat}) {
         b->setMinimumHeight(58);
         bottom->addWidget(b);
+    }
+    // The receipt printer's own commands, only at a till that has one (docs/receipt-printers.md).
+    if (pos::PrinterSettings::load().configured()) {
+        QPushButton* sonFis = makeButton(QStringLiteral("SON FİŞİ\nYAZDIR"), "bt_son_fis", this);
+        QPushButton* cekmece = makeButton(QStringLiteral("ÇEKMECE\nAÇ"), "bt_cekmece", this);
+        for (QPushButton* b : {sonFis, cekmece}) {
+            b->setMinimumHeight(58);
+            bottom->addWidget(b);
+        }
+        connect(sonFis, &QPushButton::clicked, this, [this] {
+            pos::ReceiptPrinter::reprintLast(this);
+            focusBarcode();
+        });
+        connect(cekmece, &QPushButton::clicked, this, [this] {
+            pos::ReceiptPrinter::openDrawer(this);
+            focusBarcode();
+        });
     }
     bt_nakit->setStyleSheet(QStringLiteral("QPushButton:enabled { background: rgb(0,140,60); color: white; }"));
     root->addLayout(bottom);

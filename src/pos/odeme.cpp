@@ -5,6 +5,8 @@
 #include "fatura_baslik.h"
 #include "master/cari_kart.h"
 #include "pos/keypreview.h"
+#include "pos/receipt.h"
+#include "pos/receiptprinter.h"
 #include "pos/runtime.h"
 #include "pos/salereport.h"
 #include "store/codes.h"
@@ -211,7 +213,11 @@ void PaymentWindow::bt_tamamClick()
         return;
     m_paid = true;
     // The sale is committed: a printer that fails now costs the paper, not the sale.
-    if (cb_yazdir->isChecked()) {
+    if (PrinterSettings::load().configured()) {
+        Receipt receipt;
+        if (ui::guarded(this, [&] { receipt = receiptFromSale(m_sale->dataModule(), receiptVariables()); }))
+            ReceiptPrinter::afterPayment(receipt, cb_yazdir->isChecked(), this);
+    } else if (cb_yazdir->isChecked()) {
         SaleReport report(m_sale);
         report.setVariables(receiptVariables());
         bool printed = false;

@@ -4,6 +4,7 @@
 #include "hizli_satis.h"
 #include "ozel_barkod.h"
 #include "pos/quicksale.h"
+#include "pos/receiptprinter_page.h"
 #include "shell/commands.h"
 #include "shell/shutdown.h"
 #include "ui/windows.h"
@@ -33,6 +34,9 @@ void registerWindows()
                                TFrm_Ozel_Barkod* w = TFrm_Ozel_Barkod::instance.open([] { return new TFrm_Ozel_Barkod; });
                                ui::execModal(w);
                            }});
+    // The till's receipt printer, a page of "Ayarlar".
+    shell::addSettingsPage(QStringLiteral("fis_yazici"),
+                           {QStringLiteral("Fiş Yazıcısı"), [](QWidget* parent) { return new PrinterSettingsPage(parent); }});
     // A till told to stop drops its open sale as SATIŞ İPTAL does.
     shell::onShutdown([] {
         if (TFrm_Hizli_Satis::instance)

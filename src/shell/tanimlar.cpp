@@ -18,10 +18,27 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QTabWidget>
 #include <QVBoxLayout>
 
 namespace {
 TFrm_DataModule* dm() { return TFrm_DataModule::instance(); }
+
+QList<QPair<QString, shell::SettingsPageFactory>>& pageFactories()
+{
+    static QList<QPair<QString, shell::SettingsPageFactory>> pages;
+    return pages;
+}
+} // namespace
+
+void shell::addSettingsPage(const QString& name, SettingsPageFactory factory)
+{
+    for (auto& [n, f] : pageFactories())
+        if (n == name) {
+            f = std::move(factory);
+            return;
+        }
+    pageFactories().append({name, std::move(factory)});
 }
 
 TFrm_Tanimlar::TFrm_Tanimlar(QWidget* parent) : QDialog(parent)
@@ -107,7 +124,22 @@ TFrm_Tanimlar::TFrm_Tanimlar(QWidget* parent) : QDialog(parent)
     buttons->addWidget(kaydet);
     buttons->addWidget(iptal);
     auto* layout = new QVBoxLayout(this);
-    layout->addLayout(groups);
+    if (pageFactories().isEmpty()) {
+        layout->addLayout(groups);
+    } else {
+        auto* tabs = new QTabWidget(this);
+        tabs->setObjectName(QStringLiteral("tab_ayarlar"));
+        auto* general = new QWidget(tabs);
+        general->setLayout(groups);
+        tabs->addTab(general, QStringLiteral("Genel"));
+        for (const auto& [name, factory] : pageFactories()) {
+            shell::SettingsPage* page = factory.make(tabs);
+            page->setObjectName(QStringLiteral("tab_") + name);
+            tabs->addTab(page, factory.title);
+            m_pages << page;
+        }
+        layout->addWidget(tabs);
+    }
     layout->addLayout(buttons);
 
     ui::EnterAsTab::install(this);
@@ -214,6 +246,9 @@ void TFrm_Tanimlar::loadRow()
 
 void TFrm_Tanimlar::bt_kaydetClick()
 {
+    for (shell::SettingsPage* page : m_pages)
+        if (!page->save())
+            return;
     ui::guarded(this, [this] {
         TFrm_DataModule* d = dm();
         if (d->Tbl_Tanimlar->isEditing())

@@ -2,6 +2,7 @@
 #include "ui/windows.h"
 
 #include <QDialog>
+#include <QWidget>
 #include <functional>
 
 class QCheckBox;
@@ -16,6 +17,23 @@ namespace ui {
 class Lookup;
 class LookupCombo;
 }
+
+namespace shell {
+// A page another part adds to the settings window (the counter's receipt printer), with
+// values of its own outside the settings row. "Kaydet" keeps them, "İptal" drops them.
+class SettingsPage : public QWidget {
+public:
+    using QWidget::QWidget;
+    // False after telling the user why the values could not be kept; the window stays open.
+    virtual bool save() = 0;
+};
+struct SettingsPageFactory {
+    QString title;
+    std::function<SettingsPage*(QWidget* parent)> make;
+};
+// Registering under a name again replaces the page.
+void addSettingsPage(const QString& name, SettingsPageFactory factory);
+} // namespace shell
 
 // Settings: the company's settings row (decimals, default warehouse, quick-sale defaults,
 // counters, price captions). "Kaydet" commits and applies the number formats at once.
@@ -46,4 +64,5 @@ private:
     QList<std::function<void()>> m_loaders;
     bool m_loading = false;
     bool m_finished = false;
+    QList<shell::SettingsPage*> m_pages;
 };
