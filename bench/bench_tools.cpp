@@ -103,16 +103,20 @@ int main(int argc, char** argv)
                          {"KDV", 5},       {"ALIS_FIYAT", 6}, {"SATIS_FIYAT", 7}, {"MARKA", 8}};
             o.firstRow = 2;
             o.lastRow = rows + 1;
-            const tools::ImportResult r = tools::importProducts(dm.IBDatabase, *book, o, [](int, int) {
+            const auto progress = [](int, int) {
                 QCoreApplication::processEvents();
                 return true;
-            });
+            };
+            // The window's two steps: the dry run, then writing what it listed.
+            const tools::ImportPlan plan = tools::planProducts(dm.IBDatabase, *book, o, progress);
+            const double planMs = t.nsecsElapsed() / 1e6 - readMs;
+            const tools::ImportResult r = tools::writePlan(dm.IBDatabase, plan, progress);
             const double ms = t.nsecsElapsed() / 1e6;
             const double cpu = cpuMs() - cpu0;
-            std::printf("  .%-4s %7.0f ms (reading %5.0f ms), %6.0f rows/s; processor %6.0f ms, %6.0f rows/s; created %d, "
-                        "skipped %d  [%.1f MB file]\n",
-                        suffix, ms, readMs, rows / (ms / 1000.0), cpu, rows / (cpu / 1000.0), r.created, int(r.skipped.size()),
-                        QFileInfo(file).size() / 1e6);
+            std::printf("  .%-4s %7.0f ms (reading %5.0f ms, dry run %5.0f ms, writing %6.0f ms), %6.0f rows/s; processor %6.0f ms, "
+                        "%6.0f rows/s; created %d, skipped %d  [%.1f MB file]\n",
+                        suffix, ms, readMs, planMs, ms - readMs - planMs, rows / (ms / 1000.0), cpu, rows / (cpu / 1000.0), r.created,
+                        int(r.skipped.size()), QFileInfo(file).size() / 1e6);
         }
     }
 
@@ -135,7 +139,7 @@ int main(int argc, char** argv)
         QElapsedTimer t;
         t.start();
         const double cpu0 = cpuMs();
-        const int changed = tools::bulk::updatePrices(dm.IBDatabase, ids, 1, 1, 7.5, 2);
+        const int changed = tools::bulk::updatePrices(dm.IBDatabase, ids, 1, 1, 7.5);
         std::printf("\nformula price change (+7,5 %%, rounded) over %d products: %.0f ms (processor %.0f ms), %d changed\n",
                     int(ids.size()), t.nsecsElapsed() / 1e6, cpuMs() - cpu0, changed);
     }

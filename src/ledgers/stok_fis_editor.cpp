@@ -55,6 +55,11 @@ ReceiptEditor::Hook& barcodeHook()
     static ReceiptEditor::Hook hook;
     return hook;
 }
+ReceiptEditor::Hook& labelHook()
+{
+    static ReceiptEditor::Hook hook;
+    return hook;
+}
 
 data::DataSet* lookupSet(TFrm_DataModule* dm, const QString& sql, QObject* parent)
 {
@@ -102,6 +107,7 @@ ui::LookupCombo* depoBox(const char* name, data::DataSetModel* model, QWidget* p
 
 void ReceiptEditor::setImportHook(ImportHook hook) { importHook() = std::move(hook); }
 void ReceiptEditor::setBarcodeHook(Hook hook) { barcodeHook() = std::move(hook); }
+void ReceiptEditor::setLabelHook(Hook hook) { labelHook() = std::move(hook); }
 
 ReceiptEditor::ReceiptEditor(bool transfer, QWidget* parent)
     : ui::ButtonExitDialog(parent, true)
@@ -175,6 +181,13 @@ void ReceiptEditor::build()
         if (importHook())
             importHook()(this, false);
     });
+    auto* etikete = button(QStringLiteral("Etikete Gönder"), "bt_etikete_gonder", this);
+    connect(etikete, &QPushButton::clicked, this, [this] {
+        if (labelHook())
+            labelHook()(this);
+    });
+    if (m_transfer || !labelHook())
+        etikete->hide();
     if (m_transfer) {
         m_tasarla->hide();
         m_excel->hide();
@@ -189,6 +202,7 @@ void ReceiptEditor::build()
     bottom->addWidget(m_yazdir);
     bottom->addWidget(m_tasarla);
     bottom->addWidget(m_excel);
+    bottom->addWidget(etikete);
     bottom->addStretch();
     bottom->addWidget(m_kaydet);
     bottom->addWidget(m_iptal);

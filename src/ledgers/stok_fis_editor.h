@@ -56,6 +56,8 @@ public:
     using ImportHook = std::function<void(ReceiptEditor*, bool byBarcode)>;
     static void setImportHook(ImportHook hook);
     static void setBarcodeHook(Hook hook);
+    // "Etikete Gönder": the saved receipt's goods into the label queue; hidden without one.
+    static void setLabelHook(Hook hook);
 
 public slots:
     void bt_kaydetClick();

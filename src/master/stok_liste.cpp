@@ -7,6 +7,7 @@
 #include "master/stok_kart.h"
 #include "master/usage.h"
 #include "store/datamodule.h"
+#include "store/prices.h"
 #include "ui/datagrid.h"
 #include "ui/errorbox.h"
 #include "ui/lookupcombo.h"
@@ -34,7 +35,8 @@ SearchSql stokSearch()
             "stok.hizli_satis_kdv_durum, stok.fiyat_1_kdv_durum, stok.fiyat_2_kdv_durum, stok.fiyat_3_kdv_durum, "
             "stok.agirlik, stok.ozelkod1, stok.ozelkod2, stok.ozelkod3, stok.goz, stok.raf, stok.\"MINIMUM\", stok.maksimum, "
             "stok.kisayol, stok_grup.pr_name , "
-            "(select sum(giris)-sum(cikis) from STOK_HAREKET where stok_id=stok.id) as mevcut "),
+            "(select sum(giris)-sum(cikis) from STOK_HAREKET where stok_id=stok.id) as mevcut, ")
+            + store::prices::salesVatInclusiveSql() + QStringLiteral(" as kdv_dahil_satis_fiyat "),
         QStringLiteral("stok"), QStringLiteral("left outer join stok_grup on (stok.stok_grup_id = stok_grup.pr_id) "));
 }
 
@@ -138,6 +140,7 @@ TFrm_Stok_Liste::TFrm_Stok_Liste(QWidget* parent)
         GridColumn("ALIS_FIYAT", QStringLiteral("Alış Fiyatı"), ColumnFormat::Money),
         GridColumn("SATIS_FIYAT", QStringLiteral("Satış Fiyatı"), ColumnFormat::Money),
         GridColumn("HIZLI_SATIS_FIYAT", QStringLiteral("Hızlı Satış Fiyatı"), ColumnFormat::Money),
+        GridColumn("KDV_DAHIL_SATIS_FIYAT", QStringLiteral("Kdv Dahil Satış"), ColumnFormat::Money),
         GridColumn("MEVCUT", QStringLiteral("Mevcut"), ColumnFormat::Quantity),
     });
     grid()->setFixedRightField(QStringLiteral("MEVCUT"));

@@ -3,6 +3,7 @@
 #include "data/dberror.h"
 #include "data/query.h"
 #include "store/datamodule.h"
+#include "store/prices.h"
 #include "ui/errorbox.h"
 #include "ui/fonts.h"
 #include "ui/numberedit.h"
@@ -101,10 +102,16 @@ TFrm_Fiyat_Okut::TFrm_Fiyat_Okut(QWidget* parent)
     connect(bt_kapat, &QPushButton::clicked, this, &QDialog::reject);
 
     TFrm_DataModule* dm = TFrm_DataModule::instance();
-    // Prepared once; only the columns shown, never the picture.
+    // Prepared once; only the columns shown, never the picture. Each price as the counter
+    // charges one unit of it, VAT included (store/prices.h): the counter sells every price
+    // choice with the quick-sale price's VAT state (STOK_VARSAYILAN of a quick sale).
+    QStringList shown;
+    for (const char* f : kPriceFields)
+        shown << store::prices::vatInclusiveSql(QString::fromLatin1(f), QStringLiteral("hizli_satis_kdv_durum"))
+                     + QStringLiteral(" as ") + QString::fromLatin1(f);
     m_byBarkod = std::make_unique<data::Query>(
         dm->IBDatabase, dm->Tr_List,
-        QStringLiteral("select stok_adi, hizli_satis_fiyat, fiyat_1, fiyat_2, fiyat_3 from stok where barkod = :P1"));
+        QStringLiteral("select stok_adi, %1 from stok where barkod = :P1").arg(shown.join(QStringLiteral(", "))));
     Ed_Barkod->setFocus();
 }
 

@@ -4,35 +4,64 @@
 
 namespace report {
 
+bool checkDigitRight(QStringView digits)
+{
+    if (digits.size() < 2)
+        return false;
+    int sum = 0;
+    // Weights 3, 1, 3, … from the digit before the check digit leftwards.
+    for (qsizetype i = digits.size() - 2, w = 3; i >= 0; --i, w = 4 - w) {
+        const int d = digits.at(i).digitValue();
+        if (d < 0)
+            return false;
+        sum += d * int(w);
+    }
+    return digits.last().digitValue() == (10 - sum % 10) % 10;
+}
+
+SymbologyChoice chooseSymbology(const QString& code)
+{
+    SymbologyChoice c;
+    const QString t = code.trimmed();
+    bool digitsOnly = !t.isEmpty();
+    for (QChar ch : t)
+        digitsOnly = digitsOnly && ch >= u'0' && ch <= u'9';
+    if (!digitsOnly || (t.size() != 8 && t.size() != 12 && t.size() != 13))
+        return c;
+    if (!checkDigitRight(t)) {
+        c.badCheckDigit = true;
+        return c;
+    }
+    c.symbology = t.size() == 13 ? Symbology::Ean13 : t.size() == 8 ? Symbology::Ean8 : Symbology::UpcA;
+    return c;
+}
+
+QString symbologyName(Symbology s)
+{
+    switch (s) {
+    case Symbology::Ean13: return QStringLiteral("EAN-13");
+    case Symbology::Ean8: return QStringLiteral("EAN-8");
+    case Symbology::UpcA: return QStringLiteral("UPC-A");
+    case Symbology::Code128: break;
+    }
+    return QStringLiteral("Code 128");
+}
+
 std::shared_ptr<const BarcodeShape> encodeBarcode(BarcodeType type, const QString& data, bool showText)
 {
     auto shape = std::make_shared<BarcodeShape>();
-    QString input = data.trimmed();
+    const QString input = data.trimmed();
     if (input.isEmpty()) {
         shape->error = QStringLiteral("boş barkod");
         return shape;
     }
+    shape->symbology = type == BarcodeType::Code128 ? Symbology::Code128 : chooseSymbology(input).symbology;
     int symbology = BARCODE_CODE128;
-    if (type != BarcodeType::Code128) {
-        for (QChar c : input)
-            if (!c.isDigit()) {
-                shape->error = QStringLiteral("EAN yalnız rakam alır: %1").arg(input);
-                return shape;
-            }
-        // Full-length codes carry their check digit and zint verifies it; shorter ones get
-        // zeros in front and a computed check digit. A 5-digit EAN input would otherwise
-        // become an add-on symbol.
-        const int full = type == BarcodeType::Ean13 ? 13 : 8;
-        if (input.size() > full) {
-            shape->error = QStringLiteral("EAN-%1 için fazla hane: %2").arg(full).arg(input);
-            return shape;
-        }
-        if (input.size() == full) {
-            symbology = BARCODE_EANX_CHK;
-        } else {
-            symbology = BARCODE_EANX;
-            input = input.rightJustified(full - 1, QLatin1Char('0'));
-        }
+    switch (shape->symbology) {
+    case Symbology::Ean13:
+    case Symbology::Ean8: symbology = BARCODE_EANX_CHK; break; // the check digit is the code's own
+    case Symbology::UpcA: symbology = BARCODE_UPCA_CHK; break;
+    case Symbology::Code128: break;
     }
 
     zint_symbol* sym = ZBarcode_Create();

@@ -79,8 +79,8 @@ QString sampleBarcode(const Item& it)
     if (!it.data.contains(QLatin1Char('[')) && !it.data.trimmed().isEmpty())
         return it.data;
     switch (it.barcode) {
-    case BarcodeType::Ean13: return QStringLiteral("869000000001");
-    case BarcodeType::Ean8: return QStringLiteral("1234567");
+    case BarcodeType::Ean13: return QStringLiteral("8690000000012");
+    case BarcodeType::Ean8: return QStringLiteral("96385074");
     case BarcodeType::Code128: return QStringLiteral("ROZUZA-128");
     }
     return {};

@@ -1,4 +1,5 @@
 #include "reader.h"
+#include "csvreader.h"
 #include "xlsreader.h"
 #include "xlsxreader.h"
 
@@ -17,6 +18,8 @@ public:
     int rowCount() const override { return reader.rowCount(); }
     int columnCount() const override { return reader.columnCount(); }
     QVariant value(int row, int column) const override { return reader.value(row, column); }
+    bool isPercent(int row, int column) const override { return reader.isPercent(row, column); }
+    QString sheetName() const override { return reader.sheetName(reader.currentSheet()); }
 };
 
 QString cannotRead(const QString& path, const QString& reason)
@@ -27,6 +30,16 @@ QString cannotRead(const QString& path, const QString& reason)
 } // namespace
 
 Reader::~Reader() = default;
+
+bool Reader::isPercent(int, int) const
+{
+    return false;
+}
+
+QString Reader::sheetName() const
+{
+    return {};
+}
 
 QString Reader::text(int row, int column, const QLocale& locale) const
 {
@@ -49,6 +62,11 @@ Format detectFormat(const QString& path)
         const QByteArray all = f.read(64 * 1024 * 1024);
         return all.contains(marker) ? Format::Encrypted : Format::Xls;
     }
+    // Text is taken for CSV only under a name that says so: a workbook saved under the
+    // wrong name or a stray text file named .xls is refused, not read as rows of text.
+    const QString suffix = QFileInfo(path).suffix().toLower();
+    if ((suffix == u"csv" || suffix == u"txt") && !head.contains('\0'))
+        return Format::Csv;
     return Format::Unknown;
 }
 
@@ -78,12 +96,19 @@ std::unique_ptr<Reader> openWorkbook(const QString& path, QString* error)
             return failed(r->errorString());
         return r;
     }
+    case Format::Csv: {
+        auto r = std::make_unique<CsvReader>();
+        if (!r->open(path))
+            return failed(r->errorString());
+        return r;
+    }
     case Format::Encrypted:
         return failed(cannotRead(path, QStringLiteral("Dosya parola korumalı. Parolayı Excel'de kaldırıp yeniden kaydedin.")));
     case Format::Unknown:
         break;
     }
-    return failed(cannotRead(path, QStringLiteral("Dosya bir Excel çalışma kitabı (.xls ya da .xlsx) değil.")));
+    return failed(cannotRead(path, QStringLiteral("Dosya bir Excel çalışma kitabı (.xls ya da .xlsx) değil.")
+                                      + QStringLiteral(" Metin dosyaları .csv adıyla okunur.")));
 }
 
 } // namespace sheet

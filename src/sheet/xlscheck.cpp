@@ -1,4 +1,5 @@
 #include "xlscheck_p.h"
+#include "numfmt_p.h"
 
 #include <QFile>
 #include <QList>
@@ -168,6 +169,34 @@ QByteArray workbookStream(const QByteArray& file, QString* why)
     return stream;
 }
 
+// A BIFF8 text of `cch` characters at `at` (flags byte first, no rich text or phonetic
+// runs), cut at `end`.
+QString biffText(const QByteArray& b, qsizetype at, qsizetype end, qsizetype cch)
+{
+    if (at >= end)
+        return {};
+    const bool wide = quint8(b.at(at)) & 1;
+    ++at;
+    cch = qMin(cch, (end - at) / (wide ? 2 : 1));
+    if (wide)
+        return QString::fromUtf16(reinterpret_cast<const char16_t*>(b.constData() + at), cch);
+    return QString::fromLatin1(b.constData() + at, cch);
+}
+
+QString errorText(quint8 code)
+{
+    switch (code) {
+    case 0x00: return QStringLiteral("#NULL!");
+    case 0x07: return QStringLiteral("#DIV/0!");
+    case 0x0F: return QStringLiteral("#VALUE!");
+    case 0x17: return QStringLiteral("#REF!");
+    case 0x1D: return QStringLiteral("#NAME?");
+    case 0x24: return QStringLiteral("#NUM!");
+    case 0x2A: return QStringLiteral("#N/A");
+    default: return QStringLiteral("#HATA!");
+    }
+}
+
 // A BIFF8 text of `cch` characters at `at` (flags byte first) fits within [at, end).
 bool textFits(const QByteArray& b, qsizetype at, qsizetype end, qsizetype cch)
 {
@@ -246,8 +275,27 @@ bool sstFits(const QList<QByteArray>& parts, quint32 unique)
     return true;
 }
 
-QString checkRecords(const QByteArray& s)
+QString checkRecords(const QByteArray& s, Workbook* book)
 {
+    // What FreeXL leaves out, collected on the way (when asked for).
+    QList<quint32> sheetOffsets;            // BOUNDSHEET lbPlyPos, in the sheets' order
+    QList<quint16> xfFormats;               // XF → number format id
+    QHash<quint16, numfmt::Kind> formats;   // custom number formats
+    QList<numfmt::Kind> xfKinds;            // worked out at the first sheet
+    bool mode1904 = false;
+    int sheet = -1;                         // index into book->sheets of the sheet being walked
+    qint64 pendingString = -1;              // key of a formula whose text result comes next
+    auto kindOf = [&](quint16 xf) {
+        if (xfKinds.isEmpty() && !xfFormats.isEmpty())
+            for (quint16 f : xfFormats)
+                xfKinds.append(formats.contains(f) ? formats.value(f) : numfmt::builtin(f));
+        return xf < xfKinds.size() ? xfKinds.at(xf) : numfmt::Kind::Plain;
+    };
+    auto notePercent = [&](quint16 row, quint16 column, quint16 xf) {
+        if (book && sheet >= 0 && kindOf(xf) == numfmt::Kind::Percent)
+            book->sheets[sheet].percent.insert(Workbook::key(row, column));
+    };
+
     quint32 unique = 0;
     bool haveSst = false;
     QList<QByteArray> sst;
@@ -280,12 +328,20 @@ QString checkRecords(const QByteArray& s)
                 return kDamaged;
             inSheet = u16(s, body + 2) == 0x0010;
             haveDimensions = false;
+            sheet = inSheet ? int(sheetOffsets.indexOf(quint32(at))) : -1;
+            pendingString = -1;
+            break;
+        case 0x0022: // DATEMODE
+            if (length >= 2)
+                mode1904 = u16(s, body) == 1;
             break;
         case 0x000A: // EOF
             inSheet = false;
             break;
         case 0x00E0: // XF
             ++xfCount;
+            if (length >= 4)
+                xfFormats.append(u16(s, body + 2));
             break;
         case 0x0200: // DIMENSIONS
             if (!inSheet || haveDimensions || length < 14 || u32(s, body) > u32(s, body + 4) || u32(s, body + 4) > 65536
@@ -302,6 +358,38 @@ QString checkRecords(const QByteArray& s)
         case 0x0006: // FORMULA
             if (!cellFits(body, length, length >= 4 ? u16(s, body + 2) : 0xFFFF))
                 return kDamaged;
+            if ((type == 0x0203 || type == 0x027E) && length >= 6)
+                notePercent(u16(s, body), u16(s, body + 2), u16(s, body + 4));
+            if (type == 0x0006 && length >= 20 && book && sheet >= 0) {
+                const quint16 row = u16(s, body), column = u16(s, body + 2), xf = u16(s, body + 4);
+                const quint32 key = Workbook::key(row, column);
+                QVariant value;
+                if (u16(s, body + 12) == 0xFFFF) {
+                    switch (quint8(s.at(body + 6))) {
+                    case 0: // text: in the STRING record that follows
+                        pendingString = key;
+                        break;
+                    case 1:
+                        value = quint8(s.at(body + 8)) ? 1.0 : 0.0;
+                        break;
+                    case 2:
+                        value = errorText(quint8(s.at(body + 8)));
+                        break;
+                    default: // an empty text
+                        break;
+                    }
+                } else {
+                    const double d = qFromLittleEndian<double>(s.constData() + body + 6);
+                    const numfmt::Kind kind = kindOf(xf);
+                    if (kind == numfmt::Kind::Plain || kind == numfmt::Kind::Percent)
+                        value = d;
+                    else
+                        value = numfmt::fromSerial(d, kind, mode1904);
+                    notePercent(row, column, xf);
+                }
+                if (value.isValid())
+                    book->sheets[sheet].formulas.insert(key, value);
+            }
             break;
         case 0x00BD: // MULRK
         case 0x00BE: { // MULBLANK
@@ -314,6 +402,9 @@ QString checkRecords(const QByteArray& s)
             for (qsizetype k = 0; k < (length - 6) / each; ++k)
                 if (u16(s, body + 4 + k * each) >= xfCount)
                     return kDamaged;
+            if (type == 0x00BD)
+                for (qsizetype k = 0; k < (length - 6) / each; ++k)
+                    notePercent(u16(s, body), quint16(first + k), u16(s, body + 4 + k * each));
             break;
         }
         case 0x002F: // FILEPASS
@@ -321,10 +412,19 @@ QString checkRecords(const QByteArray& s)
         case 0x0085: // BOUNDSHEET
             if (length < 8 || !textFits(s, body + 7, end, quint8(s.at(body + 6))))
                 return kDamaged;
+            sheetOffsets.append(u32(s, body));
+            if (book) {
+                Sheet info;
+                info.name = biffText(s, body + 7, end, quint8(s.at(body + 6)));
+                info.visible = (quint8(s.at(body + 4)) & 0x03) == 0;
+                info.worksheet = quint8(s.at(body + 5)) == 0;
+                book->sheets.append(info);
+            }
             break;
         case 0x041E: // FORMAT
             if (length < 5 || u16(s, body + 2) > 255 || !textFits(s, body + 4, end, u16(s, body + 2)))
                 return kDamaged;
+            formats.insert(u16(s, body), numfmt::custom(biffText(s, body + 4, end, u16(s, body + 2))));
             break;
         case 0x0031: // FONT
             if (length < 16 || !textFits(s, body + 15, end, quint8(s.at(body + 14))))
@@ -337,6 +437,12 @@ QString checkRecords(const QByteArray& s)
         case 0x0207: // STRING
             if (length < 3 || !textFits(s, body + 2, end, u16(s, body)))
                 return kDamaged;
+            if (book && sheet >= 0 && pendingString >= 0) {
+                const QString text = biffText(s, body + 2, end, u16(s, body));
+                if (!text.isEmpty())
+                    book->sheets[sheet].formulas.insert(quint32(pendingString), text);
+            }
+            pendingString = -1;
             break;
         case 0x00FC: // SST
             if (haveSst || length < 8)
@@ -371,8 +477,10 @@ QString checkRecords(const QByteArray& s)
 
 } // namespace
 
-QString problem(const QString& path)
+QString problem(const QString& path, Workbook* book)
 {
+    if (book)
+        *book = {};
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly))
         return QStringLiteral("Dosya okunamıyor.");
@@ -380,7 +488,7 @@ QString problem(const QString& path)
     const QByteArray stream = workbookStream(f.readAll(), &why);
     if (stream.isEmpty())
         return why.isEmpty() ? kDamaged : why;
-    return checkRecords(stream);
+    return checkRecords(stream, book);
 }
 
 } // namespace sheet::xlscheck

@@ -42,7 +42,7 @@ QDate freexlDate(QStringView text, bool mode1904)
 
 } // namespace
 
-XlsReader::XlsReader() = default;
+XlsReader::XlsReader() : m_book(std::make_unique<xlscheck::Workbook>()) {}
 
 XlsReader::~XlsReader()
 {
@@ -60,7 +60,7 @@ bool XlsReader::open(const QString& path)
     if (!info.isFile() || !info.isReadable())
         return fail(QStringLiteral("Dosya okunamıyor."));
 
-    if (const QString problem = xlscheck::problem(path); !problem.isEmpty())
+    if (const QString problem = xlscheck::problem(path, m_book.get()); !problem.isEmpty())
         return fail(problem);
     const int rc = freexl_open(QFile::encodeName(path).constData(), &m_handle);
     if (rc != FREEXL_OK) {
@@ -78,7 +78,13 @@ bool XlsReader::open(const QString& path)
     unsigned int dateMode = 0;
     m_mode1904 = freexl_get_info(m_handle, FREEXL_BIFF_DATEMODE, &dateMode) == FREEXL_OK
                  && dateMode == FREEXL_BIFF_DATEMODE_1904;
-    if (sheetCount() < 1 || !selectSheet(0)) {
+    int first = 0;
+    for (int i = 0; i < sheetCount(); ++i)
+        if (isSheetVisible(i)) {
+            first = i;
+            break;
+        }
+    if (sheetCount() < 1 || !selectSheet(first)) {
         close();
         return fail(QStringLiteral("Çalışma kitabında sayfa yok."));
     }
@@ -91,6 +97,7 @@ void XlsReader::close()
         freexl_close(m_handle);
     m_handle = nullptr;
     m_sheet = -1;
+    m_extras = nullptr;
     m_rows = 0;
     m_columns = 0;
 }
@@ -111,6 +118,23 @@ QString XlsReader::sheetName(int index) const
     return QString::fromUtf8(name);
 }
 
+const xlscheck::Sheet* XlsReader::extrasOf(int index) const
+{
+    if (!m_handle || index < 0)
+        return nullptr;
+    const QString name = sheetName(index);
+    for (const xlscheck::Sheet& s : m_book->sheets)
+        if (s.name == name)
+            return &s;
+    return nullptr;
+}
+
+bool XlsReader::isSheetVisible(int index) const
+{
+    const xlscheck::Sheet* info = extrasOf(index);
+    return !info || (info->visible && info->worksheet);
+}
+
 bool XlsReader::selectSheet(int index)
 {
     if (!m_handle || index < 0 || index >= sheetCount())
@@ -121,6 +145,7 @@ bool XlsReader::selectSheet(int index)
         || freexl_worksheet_dimensions(m_handle, &rows, &columns) != FREEXL_OK)
         return false;
     m_sheet = index;
+    m_extras = extrasOf(index);
     m_rows = int(rows);
     m_columns = int(columns);
     return true;
@@ -130,6 +155,11 @@ QVariant XlsReader::value(int row, int column) const
 {
     if (!m_handle || row < 0 || column < 0 || row >= m_rows || column >= m_columns)
         return {};
+    if (const xlscheck::Sheet* sheet = extras(); sheet && !sheet->formulas.isEmpty()) {
+        const auto it = sheet->formulas.constFind(xlscheck::Workbook::key(row, column));
+        if (it != sheet->formulas.cend())
+            return *it;
+    }
     FreeXL_CellValue v;
     if (freexl_get_cell_value(m_handle, unsigned(row), quint16(column), &v) != FREEXL_OK)
         return {};
@@ -152,6 +182,12 @@ QVariant XlsReader::value(int row, int column) const
     default:
         return {};
     }
+}
+
+bool XlsReader::isPercent(int row, int column) const
+{
+    const xlscheck::Sheet* sheet = extras();
+    return sheet && row >= 0 && column >= 0 && sheet->percent.contains(xlscheck::Workbook::key(row, column));
 }
 
 QString XlsReader::text(int row, int column, const QLocale& locale) const

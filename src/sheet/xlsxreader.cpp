@@ -1,4 +1,5 @@
 #include "xlsxreader.h"
+#include "numfmt_p.h"
 
 #include <QDir>
 #include <QHash>
@@ -12,87 +13,6 @@ namespace sheet {
 namespace {
 
 const QString kBroken = QStringLiteral("Dosya bozuk ya da eksik; bir Excel çalışma kitabı (.xlsx) olarak okunamadı.");
-
-enum class DateKind { None, Date, DateTime, Time };
-
-// Excel's built-in number formats that show dates or times.
-DateKind builtinDateKind(int id)
-{
-    if ((id >= 14 && id <= 17) || (id >= 27 && id <= 31) || (id >= 34 && id <= 36) || (id >= 50 && id <= 58))
-        return DateKind::Date;
-    if (id == 22)
-        return DateKind::DateTime;
-    if ((id >= 18 && id <= 21) || (id >= 45 && id <= 47) || id == 32 || id == 33)
-        return DateKind::Time;
-    return DateKind::None;
-}
-
-// A format code shows a date when, outside quotes, brackets and escapes, it has day, month
-// or year letters; a time when it has hours or seconds.
-DateKind customDateKind(const QString& code)
-{
-    // Only the first section (positive numbers) counts.
-    bool date = false, time = false;
-    bool quoted = false;
-    for (qsizetype i = 0; i < code.size(); ++i) {
-        const QChar c = code.at(i);
-        if (quoted) {
-            quoted = c != u'"';
-            continue;
-        }
-        if (c == u'"') {
-            quoted = true;
-        } else if (c == u'\\' || c == u'_' || c == u'*') {
-            ++i;
-        } else if (c == u'[') {
-            const qsizetype end = code.indexOf(u']', i);
-            if (end < 0)
-                break;
-            const QString inner = code.mid(i + 1, end - i - 1).toLower();
-            if (inner == u"h" || inner == u"hh" || inner == u"mm" || inner == u"ss")
-                time = true;
-            i = end;
-        } else if (c == u';') {
-            break;
-        } else {
-            const QChar l = c.toLower();
-            if (l == u'd' || l == u'y' || l == u'e')
-                date = true;
-            else if (l == u'h' || l == u's')
-                time = true;
-            else if (l == u'm')
-                date = date || !time; // "mm" after hours is minutes
-        }
-    }
-    if (date && time)
-        return DateKind::DateTime;
-    if (date)
-        return DateKind::Date;
-    return time ? DateKind::Time : DateKind::None;
-}
-
-QVariant fromSerial(double serial, DateKind kind, bool mode1904)
-{
-    if (!std::isfinite(serial) || serial < 0 || serial >= 2958466)
-        return serial;
-    qint64 days = qint64(std::floor(serial));
-    qint64 seconds = qint64(std::llround((serial - double(days)) * 86400.0));
-    if (seconds >= 86400) {
-        ++days;
-        seconds -= 86400;
-    }
-    const QTime time = QTime(0, 0).addSecs(int(seconds));
-    if (kind == DateKind::Time)
-        return time;
-    QDate date;
-    if (mode1904)
-        date = QDate(1904, 1, 1).addDays(days);
-    else // serial 60 is the 29 February 1900 that never was
-        date = days < 61 ? QDate(1899, 12, 31).addDays(days) : QDate(1899, 12, 30).addDays(days);
-    if (kind == DateKind::Date && seconds == 0)
-        return date;
-    return QDateTime(date, time);
-}
 
 // "AB12" → column 27 (0-based 27), row 11 (0-based). False when it is no cell reference.
 bool parseRef(QStringView ref, int* row, int* column)
@@ -220,6 +140,8 @@ XlsxReader::~XlsxReader() = default;
 bool XlsxReader::fail(const QString& reason)
 {
     m_rows.clear();
+    m_percent.clear();
+    m_sheetName.clear();
     m_columns = 0;
     m_error = QStringLiteral("Dosya okunamadı: %1\r\n%2").arg(QDir::toNativeSeparators(m_path), reason);
     return false;
@@ -230,6 +152,8 @@ bool XlsxReader::open(const QString& path)
     m_path = path;
     m_error.clear();
     m_rows.clear();
+    m_percent.clear();
+    m_sheetName.clear();
     m_columns = 0;
 
     Package zip(path);
@@ -244,7 +168,9 @@ bool XlsxReader::open(const QString& path)
     if (!readPart(zip, QStringLiteral("xl/workbook.xml"), &bytes, &missing, &error))
         return fail(missing ? QStringLiteral("Dosya bir Excel çalışma kitabı değil.") : error);
     bool mode1904 = false;
+    // The first sheet the user sees: a hidden one before it is passed over (all hidden: the first).
     QString firstSheetRel;
+    bool firstVisible = false;
     {
         QXmlStreamReader xml(bytes);
         while (!xml.atEnd()) {
@@ -254,10 +180,16 @@ bool XlsxReader::open(const QString& path)
             if (xml.name() == u"workbookPr") {
                 const QString v = attribute(xml, QLatin1StringView("date1904"));
                 mode1904 = v == u"1" || v.compare(u"true", Qt::CaseInsensitive) == 0;
-            } else if (xml.name() == u"sheet" && firstSheetRel.isEmpty()) {
+            } else if (xml.name() == u"sheet" && !firstVisible) {
+                const QString state = attribute(xml, QLatin1StringView("state"));
+                const bool visible = state.isEmpty() || state == u"visible";
+                if (!firstSheetRel.isEmpty() && !visible)
+                    continue;
                 for (const QXmlStreamAttribute& a : xml.attributes())
                     if (a.name() == u"id")
                         firstSheetRel = a.value().toString();
+                m_sheetName = attribute(xml, QLatin1StringView("name"));
+                firstVisible = visible;
             }
         }
         if (xml.hasError())
@@ -282,11 +214,11 @@ bool XlsxReader::open(const QString& path)
         return fail(error);
     }
 
-    // Styles: which cell formats show dates.
-    QList<DateKind> styleKinds;
+    // Styles: which cell formats show dates or percentages.
+    QList<numfmt::Kind> styleKinds;
     error.clear();
     if (readPart(zip, QStringLiteral("xl/styles.xml"), &bytes, &missing, &error)) {
-        QHash<int, DateKind> custom;
+        QHash<int, numfmt::Kind> custom;
         QXmlStreamReader xml(bytes);
         bool inCellXfs = false;
         while (!xml.atEnd()) {
@@ -294,12 +226,12 @@ bool XlsxReader::open(const QString& path)
             if (xml.isStartElement()) {
                 if (xml.name() == u"numFmt")
                     custom.insert(attribute(xml, QLatin1StringView("numFmtId")).toInt(),
-                                  customDateKind(attribute(xml, QLatin1StringView("formatCode"))));
+                                  numfmt::custom(attribute(xml, QLatin1StringView("formatCode"))));
                 else if (xml.name() == u"cellXfs")
                     inCellXfs = true;
                 else if (xml.name() == u"xf" && inCellXfs) {
                     const int id = attribute(xml, QLatin1StringView("numFmtId")).toInt();
-                    styleKinds.append(custom.contains(id) ? custom.value(id) : builtinDateKind(id));
+                    styleKinds.append(custom.contains(id) ? custom.value(id) : numfmt::builtin(id));
                 }
             } else if (xml.isEndElement() && xml.name() == u"cellXfs") {
                 inCellXfs = false;
@@ -411,8 +343,13 @@ bool XlsxReader::open(const QString& path)
             if (!ok)
                 value = v; // not a number after all; keep what the file says
             else {
-                const DateKind kind = style >= 0 && style < styleKinds.size() ? styleKinds.at(style) : DateKind::None;
-                value = kind == DateKind::None ? QVariant(d) : fromSerial(d, kind, mode1904);
+                const numfmt::Kind kind = style >= 0 && style < styleKinds.size() ? styleKinds.at(style) : numfmt::Kind::Plain;
+                if (kind == numfmt::Kind::Plain || kind == numfmt::Kind::Percent)
+                    value = d;
+                else
+                    value = numfmt::fromSerial(d, kind, mode1904);
+                if (kind == numfmt::Kind::Percent)
+                    m_percent.insert(cellKey(row, column));
             }
         }
         if (value.typeId() == QMetaType::QString && value.toString().isEmpty())
@@ -437,6 +374,11 @@ bool XlsxReader::open(const QString& path)
     if (xml.hasError())
         return fail(kBroken);
     return true;
+}
+
+bool XlsxReader::isPercent(int row, int column) const
+{
+    return !m_percent.isEmpty() && m_percent.contains(cellKey(row, column));
 }
 
 QVariant XlsxReader::value(int row, int column) const

@@ -2,12 +2,14 @@
 #include "reader.h"
 
 #include <QList>
+#include <QSet>
 
 namespace sheet {
 
-// Reads the first worksheet of an Office Open XML workbook (.xlsx): shared and inline
-// strings, numbers, booleans, dates by their cell format (1900 and 1904 systems), formula
-// results as cached in the file. The whole sheet is read into memory on open().
+// Reads the first visible worksheet of an Office Open XML workbook (.xlsx): shared and
+// inline strings, numbers, booleans, dates by their cell format (1900 and 1904 systems),
+// formula results as cached in the file, which cells show percentages. The whole sheet is
+// read into memory on open().
 class XlsxReader final : public Reader {
 public:
     XlsxReader();
@@ -21,6 +23,8 @@ public:
     int rowCount() const override { return m_rows.size(); }
     int columnCount() const override { return m_columns; }
     QVariant value(int row, int column) const override;
+    bool isPercent(int row, int column) const override;
+    QString sheetName() const override { return m_sheetName; }
 
     // Largest uncompressed part read from the zip; a bigger one is refused (a zip bomb
     // would otherwise fill the memory).
@@ -30,10 +34,13 @@ public:
 
 private:
     bool fail(const QString& reason);
+    static quint64 cellKey(int row, int column) { return (quint64(quint32(row)) << 16) | quint32(column); }
 
     QString m_path;
     QString m_error;
     QList<QList<QVariant>> m_rows;
+    QSet<quint64> m_percent;
+    QString m_sheetName;
     int m_columns = 0;
 };
 

@@ -2,6 +2,7 @@
 
 #include "fisno.h"
 #include "numberformat.h"
+#include "prices.h"
 
 #include "data/dberror.h"
 
@@ -85,9 +86,8 @@ TFrm_DataModule::TFrm_DataModule(QObject* parent) : QObject(parent)
     Tbl_Ozel_Barkod = make("Tbl_Ozel_Barkod", Tr_Edit1, "select * from ozel_barkod order by id", "OZEL_BARKOD", "GEN_OZEL_BARKOD_ID");
     Tbl_Kur = make("Tbl_Kur", Tr_Edit1, "select * from kur order by id", "KUR", "GEN_KUR_ID");
     Tbl_Sablon = make("Tbl_Sablon", Tr_Edit1, "select * from sablon order by id", "SABLON", "GEN_SABLON_ID");
-    Tbl_Barkod = make("Tbl_Barkod", Tr_Edit1,
-                      "select barkod.*, stok.* from barkod inner join stok on barkod.stok_kart_id = stok.id order by barkod.id",
-                      "BARKOD", "GEN_BARKOD_ID");
+    // The label queue as the label window binds it, price columns included (store/prices.h).
+    Tbl_Barkod = make("Tbl_Barkod", Tr_Edit1, store::prices::labelQueueSql(), "BARKOD", "GEN_BARKOD_ID");
 
     // Documents: headers, their lines following the current header.
     Tbl_Fatura = make("Tbl_Fatura", Tr_Edit,

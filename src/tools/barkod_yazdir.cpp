@@ -241,6 +241,11 @@ void TFrm_Barkod_Yazdir::commitQueue()
     m_queue->refresh();
 }
 
+void TFrm_Barkod_Yazdir::reloadQueue()
+{
+    ui::guarded(this, [&] { commitQueue(); });
+}
+
 void TFrm_Barkod_Yazdir::addToQueue(const QList<int>& ids)
 {
     if (ids.isEmpty())
@@ -328,11 +333,22 @@ void TFrm_Barkod_Yazdir::bt_kayit_araClick()
     m_queueGrid->focusFilter(QStringLiteral("BARKOD"));
 }
 
+void TFrm_Barkod_Yazdir::warnBadCheckDigits(int n)
+{
+    auto* rp = TFrm_DataModule_Rapor::instance();
+    if (!tools::labels::printsRetailBarcode(rp->templatePath(tools::labels::templateFile(n))))
+        return;
+    const QString warning = tools::labels::badCheckDigitWarning(tools::labels::badCheckDigits(m_queue));
+    if (!warning.isEmpty())
+        ui::MessageService::warning(warning, this);
+}
+
 bool TFrm_Barkod_Yazdir::previewLabels(int n)
 {
     bool ok = false;
     ui::guarded(this, [&] {
         commitQueue();
+        warnBadCheckDigits(n);
         auto* rp = TFrm_DataModule_Rapor::instance();
         ok = rp->preview(tools::labels::templateFile(n), {{QStringLiteral("Fr_FU"), m_queue}, rp->settingsRow()}, this);
     });
@@ -344,6 +360,7 @@ bool TFrm_Barkod_Yazdir::labelsToPdf(int n, const QString& pdfPath)
     bool ok = false;
     ui::guarded(this, [&] {
         commitQueue();
+        warnBadCheckDigits(n);
         auto* rp = TFrm_DataModule_Rapor::instance();
         ok = rp->exportPdf(tools::labels::templateFile(n), {{QStringLiteral("Fr_FU"), m_queue}, rp->settingsRow()}, pdfPath, this);
     });

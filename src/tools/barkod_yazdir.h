@@ -32,8 +32,12 @@ public:
     QTabWidget* tabs() const { return m_tabs; }
 
     // Template n ("Etiket Şablon - n") over the queue: preview, or a PDF file without a window.
+    // A barcode the template prints as EAN but whose check digit is wrong prints as Code 128
+    // and is named in a warning first.
     bool previewLabels(int n);
     bool labelsToPdf(int n, const QString& pdfPath);
+    // Re-reads the queue after rows were added elsewhere (a document's "Etikete Gönder").
+    void reloadQueue();
 
 public slots:
     void bt_sorgulaClick();
@@ -55,6 +59,7 @@ protected:
 private:
     // Writes a pending grid edit, commits the queue's transaction and re-reads the queue.
     void commitQueue();
+    void warnBadCheckDigits(int n);
     // The product on the list's current row; NULL after `emptyMessage` when there is none.
     QVariant selectedProduct(const QString& emptyMessage);
     void productCard(master::CardMode mode, const QVariant& id);

@@ -60,8 +60,22 @@ constexpr int Batch = 200;
 
 } // namespace
 
-int updatePrices(data::Database* db, const QList<int>& ids, int choice, int op, double value, int decimals)
+int columnDecimals(data::Database* db, const QString& column)
 {
+    data::Transaction tr(db);
+    const QVariant scale = data::Query::scalar(
+        db, &tr,
+        QStringLiteral("select f.rdb$field_scale from rdb$relation_fields rf join rdb$fields f on f.rdb$field_name = rf.rdb$field_source "
+                       "where rf.rdb$relation_name = 'STOK' and rf.rdb$field_name = :C"),
+        {{QStringLiteral("C"), column.toUpper()}});
+    tr.commit();
+    return scale.isNull() ? 6 : qBound(0, -scale.toInt(), 18);
+}
+
+int updatePrices(data::Database* db, const QList<int>& ids, int choice, int op, double value, QList<int>* changedIds)
+{
+    if (changedIds)
+        changedIds->clear();
     const QString column = priceColumn(choice);
     if (column.isEmpty() || ids.isEmpty() || (op == 6 && value == 0) || op < 1 || op > 7)
         return 0;
@@ -79,16 +93,29 @@ int updatePrices(data::Database* db, const QList<int>& ids, int choice, int op, 
     case 6: formula = QStringLiteral("%1 / %2").arg(p, v); break;
     default: formula = v; break;
     }
-    const QString rounded = QStringLiteral("round(%1, %2)").arg(formula).arg(qBound(0, decimals, 6));
+    const int decimals = columnDecimals(db, column);
+    const QString rounded = QStringLiteral("round(%1, %2)").arg(formula).arg(decimals);
     data::Transaction tr(db);
     int changed = 0;
     try {
-        data::Query q(db, &tr);
+        data::Query q(db, &tr), which(db, &tr);
         for (qsizetype at = 0; at < ids.size(); at += Batch) {
             const qsizetype n = qMin<qsizetype>(Batch, ids.size() - at);
             QStringList marks;
             for (qsizetype i = 0; i < n; ++i)
                 marks << QStringLiteral(":I%1").arg(i);
+            if (changedIds) { // the ones that will change, read before they do
+                which.setSql(QStringLiteral("select id from stok where id in (%3) and %1 is distinct from %2 order by id")
+                                 .arg(column, rounded, marks.join(u',')));
+                which.clearParams();
+                which.setParam(QStringLiteral("V"), value);
+                for (qsizetype i = 0; i < n; ++i)
+                    which.setParam(QStringLiteral("I%1").arg(i), ids.at(at + i));
+                which.exec();
+                while (which.next())
+                    changedIds->append(which.value(0).toInt());
+                which.close();
+            }
             q.setSql(QStringLiteral("update stok set %1 = %2 where id in (%3) and %1 is distinct from %2")
                          .arg(column, rounded, marks.join(u',')));
             q.clearParams();
@@ -102,6 +129,8 @@ int updatePrices(data::Database* db, const QList<int>& ids, int choice, int op, 
     } catch (...) {
         if (tr.isActive())
             tr.rollback();
+        if (changedIds)
+            changedIds->clear();
         throw;
     }
     return changed;

@@ -23,9 +23,14 @@ QString explainPriceOp(int op);
 // A price rounded to `decimals` places, halves away from zero (as a person rounds money).
 double roundMoney(double value, int decimals);
 
+// Decimal places a STOK column keeps (its NUMERIC scale: 6 for the prices).
+int columnDecimals(data::Database* db, const QString& column);
+
 // Applies the operation to one price column of the given products, each new price rounded
-// to `decimals`. Returns how many products got a different price.
-int updatePrices(data::Database* db, const QList<int>& ids, int choice, int op, double value, int decimals);
+// to the column's own precision (a price of 0,0125 raised by 10 % is 0,01375, not 0,01).
+// Returns how many products got a different price; with `changedIds`, which ones.
+int updatePrices(data::Database* db, const QList<int>& ids, int choice, int op, double value,
+                 QList<int>* changedIds = nullptr);
 // Products among `ids` whose KDV equals oldRate (empty counts as 0) get newRate. Returns
 // how many changed.
 int swapVat(data::Database* db, const QList<int>& ids, double oldRate, double newRate);

@@ -112,10 +112,20 @@ MasterImportWindow::MasterImportWindow(Kind kind, QWidget* parent) : ImportWindo
     note->setObjectName(QStringLiteral("lbl_not"));
     right->addWidget(note);
 
+    auto* onizle = new QPushButton(QStringLiteral("Önizle"), this);
+    onizle->setObjectName(QStringLiteral("bt_onizle"));
+    onizle->setToolTip(QStringLiteral("Hiçbir şey yazmadan her satırın ne olacağını listeler."));
+    connect(onizle, &QPushButton::clicked, this, &MasterImportWindow::bt_onizleClick);
+    auto* onizleRow = new QHBoxLayout;
+    onizleRow->addStretch(1);
+    onizleRow->addWidget(onizle);
+    right->addLayout(onizleRow);
+
     auto* aktar = new QPushButton(stok ? QStringLiteral("&Excel'den Aktar") : QStringLiteral("Excel'den Aktar"), this);
     aktar->setObjectName(QStringLiteral("bt_aktar"));
     connect(aktar, &QPushButton::clicked, this, &MasterImportWindow::bt_aktarClick);
     finishLayout(right, aktar);
+    lockWhileRunning(onizle);
     resize(stok ? 1000 : 900, 640);
 }
 
@@ -143,38 +153,99 @@ ImportOptions MasterImportWindow::options() const
     return o;
 }
 
+bool MasterImportWindow::readyToRun(ImportOptions* o)
+{
+    if (m_first->value() <= 0) {
+        ui::MessageService::show(QString(), QStringLiteral("Aktarım Yapılacak Kayıt Sayısını Seçiniz !"),
+                                 ui::MessageIcon::Warning, ui::MessageButton::Ok, this);
+        return false;
+    }
+    *o = options();
+    bool anyColumn = false;
+    for (int c : o->columns)
+        anyColumn = anyColumn || c >= 1;
+    if (!anyColumn) {
+        ui::MessageService::warning(QStringLiteral("Aktarılacak en az bir kolonun numarasını giriniz."), this);
+        return false;
+    }
+    // A check on a column that is not imported would compare every row with nothing.
+    if (o->matchByCode && o->columns.value(QStringLiteral("STOK_KODU")) < 1) {
+        ui::MessageService::warning(QStringLiteral("Stok kodu kontrolü için Ürün Kodu kolon numarasını giriniz."), this);
+        return false;
+    }
+    if (o->matchByBarcode && !o->matchByCode && o->columns.value(QStringLiteral("BARKOD")) < 1) {
+        ui::MessageService::warning(QStringLiteral("Barkod kontrolü için Barkod Kodu kolon numarasını giriniz."), this);
+        return false;
+    }
+    if (!ensureFile())
+        return false;
+    // Chosen just now, the file may have set the last row: read the fields again.
+    *o = options();
+    return true;
+}
+
+bool MasterImportWindow::makePlan(const ImportOptions& o)
+{
+    data::Database* db = TFrm_DataModule::instance()->IBDatabase;
+    m_plan = running([&](const ImportProgress& progress) {
+        return m_kind == Kind::Stok ? planProducts(db, *sheet(), o, progress) : planAccounts(db, *sheet(), o, progress);
+    });
+    if (m_plan.outcome != ImportResult::Outcome::Done) {
+        clearPlan();
+        return false;
+    }
+    QHash<int, QStringList> notes;
+    for (const ImportSkip& n : m_plan.interpreted)
+        notes[n.row] << n.reason;
+    QList<QStringList> lines;
+    lines.reserve(m_plan.rows.size());
+    for (const PlannedRow& r : m_plan.rows) {
+        QString details = r.action == PlannedRow::Action::Skip ? r.reason
+                          : r.changes.isEmpty()                ? QStringLiteral("Değişiklik yok.")
+                                                               : r.changes.join(QStringLiteral("; "));
+        for (const QString& n : notes.value(r.row))
+            details += QStringLiteral("  [%1]").arg(n);
+        lines << QStringList{QString::number(r.row), ImportPlan::actionText(r.action), details};
+    }
+    showPlan(lines);
+    return true;
+}
+
+void MasterImportWindow::bt_onizleClick()
+{
+    ui::guarded(this, [&] {
+        ImportOptions o;
+        if (!readyToRun(&o))
+            return;
+        if (!makePlan(o)) {
+            m_result = m_plan.preview();
+            ui::MessageService::warning(m_result.report(), this);
+        }
+    });
+}
+
 void MasterImportWindow::bt_aktarClick()
 {
     ui::guarded(this, [&] {
-        if (m_first->value() <= 0) {
-            ui::MessageService::show(QString(), QStringLiteral("Aktarım Yapılacak Kayıt Sayısını Seçiniz !"),
-                                     ui::MessageIcon::Warning, ui::MessageButton::Ok, this);
+        ImportOptions o;
+        if (!readyToRun(&o))
+            return;
+        // The dry run first: nothing is written before the user has seen what will be.
+        if (!makePlan(o)) {
+            m_result = m_plan.preview();
+            ui::MessageService::warning(m_result.report(), this);
             return;
         }
-        const ImportOptions o = options();
-        bool anyColumn = false;
-        for (int c : o.columns)
-            anyColumn = anyColumn || c >= 1;
-        if (!anyColumn) {
-            ui::MessageService::warning(QStringLiteral("Aktarılacak en az bir kolonun numarasını giriniz."), this);
-            return;
-        }
-        // A check on a column that is not imported would compare every row with nothing.
-        if (o.matchByCode && o.columns.value(QStringLiteral("STOK_KODU")) < 1) {
-            ui::MessageService::warning(QStringLiteral("Stok kodu kontrolü için Ürün Kodu kolon numarasını giriniz."), this);
-            return;
-        }
-        if (o.matchByBarcode && !o.matchByCode && o.columns.value(QStringLiteral("BARKOD")) < 1) {
-            ui::MessageService::warning(QStringLiteral("Barkod kontrolü için Barkod Kodu kolon numarasını giriniz."), this);
-            return;
-        }
-        if (!ensureFile())
+        const QString question =
+            QStringLiteral("Yapılacaklar listesindeki işlemler yapılsın mı?\n\nYeni kayıt : %1\nGüncellenecek kayıt : %2\n"
+                           "Atlanacak satır : %3")
+                .arg(m_plan.count(PlannedRow::Action::Create))
+                .arg(m_plan.count(PlannedRow::Action::Update))
+                .arg(m_plan.count(PlannedRow::Action::Skip));
+        if (!ui::MessageService::question(question, this))
             return;
         data::Database* db = TFrm_DataModule::instance()->IBDatabase;
-        m_result = running([&](const ImportProgress& progress) {
-            return m_kind == Kind::Stok ? importProducts(db, *sheet(), o, progress)
-                                        : importAccounts(db, *sheet(), o, progress);
-        });
+        m_result = running([&](const ImportProgress& progress) { return writePlan(db, m_plan, progress); });
         if (m_result.outcome != ImportResult::Outcome::Done) {
             ui::MessageService::warning(m_result.report(), this);
             return;

@@ -30,8 +30,14 @@ public:
     // The result of the last run.
     const ImportResult& lastResult() const { return m_result; }
 
+    // The dry run last shown on the "Yapılacaklar" page.
+    const ImportPlan& lastPlan() const { return m_plan; }
+
 public slots:
+    // Dry run, then (after the user says yes) writes exactly what it listed.
     void bt_aktarClick();
+    // Dry run only: lists what each row would do.
+    void bt_onizleClick();
 
 protected:
     MasterImportWindow(Kind kind, QWidget* parent);
@@ -41,6 +47,11 @@ protected:
 
 private:
     ImportOptions options() const;
+    // The checks before a run, the file asked for when none is loaded yet; false when the
+    // user was told why not or cancelled.
+    bool readyToRun(ImportOptions* options);
+    // Plans with the progress shown and lists the plan; false when stopped.
+    bool makePlan(const ImportOptions& options);
 
     Kind m_kind;
     data::DataSet* m_groups = nullptr;
@@ -50,6 +61,7 @@ private:
     QCheckBox *m_byCode = nullptr, *m_byBarcode = nullptr;
     bool m_lastTouched = false;
     ImportResult m_result;
+    ImportPlan m_plan;
 };
 
 } // namespace tools

@@ -2,11 +2,13 @@
 
 #include "data/dataset.h"
 #include "data/datasetmodel.h"
+#include "data/transaction.h"
 #include "master/fields.h"
 #include "master/stok_liste.h"
 #include "store/datamodule.h"
 #include "store/numberformat.h"
 #include "tools/bulkupdate.h"
+#include "tools/labelqueue.h"
 #include "tools/importer.h"
 #include "tools/productfilter.h"
 #include "ui/datagrid.h"
@@ -31,8 +33,8 @@ namespace {
 
 const QStringList kPriceFields = {"ALIS_FIYAT", "SATIS_FIYAT", "HIZLI_SATIS_FIYAT", "FIYAT_1", "FIYAT_2", "FIYAT_3"};
 
-// The list's model: a price typed in a cell is rounded to the money decimals, written and
-// committed at once.
+// The list's model: a price typed in a cell is rounded to the decimals its column keeps (a
+// price of 0,0125 stays 0,0125), written and committed at once.
 class PriceModel : public data::DataSetModel {
 public:
     PriceModel(data::DataSet* ds, QWidget* window) : data::DataSetModel(ds, window), m_window(window) {}
@@ -45,9 +47,9 @@ public:
         if (!kPriceFields.contains(field))
             return false;
         QVariant v = value;
-        if (!v.isNull())
-            v = tools::bulk::roundMoney(v.toDouble(), store::NumberFormat::money()->decimals());
         return ui::guarded(m_window, [&] {
+            if (!v.isNull())
+                v = tools::bulk::roundMoney(v.toDouble(), tools::bulk::columnDecimals(ds->database(), field));
             try {
                 data::DataSetModel::setData(index, v, role);
                 ds->post();
@@ -125,6 +127,10 @@ TFrm_Fiyat_Guncelle::TFrm_Fiyat_Guncelle(QWidget* parent) : QWidget(parent, Qt::
     form->addRow(QStringLiteral("Değer/Oran :"), m_deger);
     form->addRow(m_aciklama);
     form->addRow(degistir);
+    // After a change: the changed products into the label queue, in one step.
+    m_etikete = button("bt_etikete_gonder", QStringLiteral("Değişenleri Etikete Gönder"), box);
+    m_etikete->setEnabled(false);
+    form->addRow(m_etikete);
     middle->addWidget(box, 2);
     top->addLayout(middle);
 
@@ -161,6 +167,7 @@ TFrm_Fiyat_Guncelle::TFrm_Fiyat_Guncelle(QWidget* parent) : QWidget(parent, Qt::
 
     connect(m_filter->sorgula(), &QPushButton::clicked, this, &TFrm_Fiyat_Guncelle::bt_sorgulaClick);
     connect(degistir, &QPushButton::clicked, this, &TFrm_Fiyat_Guncelle::bt_fiyat_degistirClick);
+    connect(m_etikete, &QPushButton::clicked, this, &TFrm_Fiyat_Guncelle::bt_etikete_gonderClick);
     connect(kapat, &QPushButton::clicked, this, &QWidget::close);
     connect(export_, &QPushButton::clicked, this, [this] { ui::guarded(this, [&] { ui::exportGrid(m_grid, this); }); });
     connect(m_islem, &QComboBox::currentIndexChanged, this,
@@ -208,14 +215,31 @@ void TFrm_Fiyat_Guncelle::bt_fiyat_degistirClick()
             ids.append(m_ds->value(r, QStringLiteral("ID")).toInt());
         try {
             m_lastChanged = tools::bulk::updatePrices(TFrm_DataModule::instance()->IBDatabase, ids, choice, op, *value,
-                                                      store::NumberFormat::money()->decimals());
+                                                      &m_changedIds);
         } catch (...) {
+            m_etikete->setEnabled(false);
             m_durum->setText(QStringLiteral(" Fiyat güncellemesi yapılamadı; hiçbir fiyat değişmedi."));
             throw;
         }
         m_ds->transaction()->commitRetaining(); // the list's own snapshot moves on to the new prices
         m_ds->refresh();
         m_durum->setText(QStringLiteral(" Fiyat güncellemesi tamamlandı. %1 ürünün fiyatı değişti.").arg(m_lastChanged));
+        m_etikete->setEnabled(!m_changedIds.isEmpty());
+    });
+}
+
+void TFrm_Fiyat_Guncelle::bt_etikete_gonderClick()
+{
+    if (m_changedIds.isEmpty())
+        return;
+    ui::guarded(this, [&] {
+        TFrm_DataModule* dm = TFrm_DataModule::instance();
+        data::Transaction tr(dm->IBDatabase);
+        tools::labels::addProducts(dm->IBDatabase, &tr, m_changedIds);
+        tr.commit();
+        m_durum->setText(QStringLiteral(" Fiyatı değişen %1 ürün barkod etiket listesine eklendi.").arg(m_changedIds.size()));
+        m_changedIds.clear();
+        m_etikete->setEnabled(false);
     });
 }
 

@@ -32,10 +32,14 @@ public:
     ui::DataGrid* grid() const { return m_grid; }
     // How many products the last "Fiyat Değiştir" changed; -1 before one ran.
     int lastChanged() const { return m_lastChanged; }
+    // Which ones, until they are sent to the label queue.
+    const QList<int>& changedIds() const { return m_changedIds; }
 
 public slots:
     void bt_sorgulaClick();
     void bt_fiyat_degistirClick();
+    // "Değişenleri Etikete Gönder": the products the last change touched into the label queue.
+    void bt_etikete_gonderClick();
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -47,7 +51,9 @@ private:
     QComboBox *m_fiyat, *m_islem;
     QLineEdit* m_deger;
     QLabel *m_aciklama, *m_durum;
+    QPushButton* m_etikete;
     int m_lastChanged = -1;
+    QList<int> m_changedIds;
 };
 
 // "Kdv Güncelleme": one VAT rate replaced by another on the products the stock list shows.

@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -51,12 +52,24 @@ void ImportWindow::finishLayout(QVBoxLayout* right, QPushButton* aktar)
     fileRow->addWidget(m_file, 1);
     right->addLayout(fileRow);
 
+    m_pages = new QTabWidget(this);
+    m_pages->setObjectName(QStringLiteral("tab_sayfalar"));
     m_preview = new QTableWidget(this);
     m_preview->setObjectName(QStringLiteral("grid_onizleme"));
     m_preview->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_preview->setMinimumHeight(140);
     m_preview->verticalHeader()->setDefaultSectionSize(20);
-    right->addWidget(m_preview, 1);
+    m_plan = new QTableWidget(this);
+    m_plan->setObjectName(QStringLiteral("grid_plan"));
+    m_plan->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_plan->verticalHeader()->setVisible(false);
+    m_plan->verticalHeader()->setDefaultSectionSize(20);
+    m_plan->setColumnCount(3);
+    m_plan->setHorizontalHeaderLabels({QStringLiteral("Satır"), QStringLiteral("İşlem"), QStringLiteral("Ayrıntı")});
+    m_plan->horizontalHeader()->setStretchLastSection(true);
+    m_pages->addTab(m_preview, QStringLiteral("Dosya"));
+    m_pages->addTab(m_plan, QStringLiteral("Yapılacaklar"));
+    right->addWidget(m_pages, 1);
 
     auto* progressRow = new QHBoxLayout;
     m_progress = new QProgressBar(this);
@@ -91,8 +104,15 @@ bool ImportWindow::loadFile(const QString& path)
     }
     m_sheet = std::move(reader);
     m_path = path;
-    if (m_file)
-        m_file->setText(QStringLiteral("%1 (%2 satır)").arg(QFileInfo(path).fileName()).arg(m_sheet->rowCount()));
+    if (m_file) {
+        const QString sheetName = m_sheet->sheetName();
+        m_file->setText(sheetName.isEmpty()
+                            ? QStringLiteral("%1 (%2 satır)").arg(QFileInfo(path).fileName()).arg(m_sheet->rowCount())
+                            : QStringLiteral("%1, sayfa \"%2\" (%3 satır)")
+                                  .arg(QFileInfo(path).fileName(), sheetName)
+                                  .arg(m_sheet->rowCount()));
+    }
+    clearPlan();
     showPreview();
     fileLoaded();
     return true;
@@ -102,7 +122,7 @@ void ImportWindow::bt_dosyaClick()
 {
     ui::FileRequest request;
     request.caption = QStringLiteral("Excel Dosyası Seçiniz");
-    request.filters = {QStringLiteral("Excel Dosyaları (*.xls *.xlsx)"), QStringLiteral("Tüm Dosyalar (*)")};
+    request.filters = {QStringLiteral("Excel ve CSV Dosyaları (*.xls *.xlsx *.csv)"), QStringLiteral("Tüm Dosyalar (*)")};
     request.defaultSuffix = QStringLiteral("xls");
     const QString path = ui::FileDialogs::getOpenFileName(request, this);
     if (!path.isEmpty())
@@ -136,6 +156,29 @@ void ImportWindow::showPreview()
             if (!text.isEmpty())
                 m_preview->setItem(r, c, new QTableWidgetItem(text.left(200)));
         }
+}
+
+void ImportWindow::clearPlan()
+{
+    if (!m_plan)
+        return;
+    m_plan->setRowCount(0);
+    m_pages->setCurrentWidget(m_preview);
+}
+
+void ImportWindow::showPlan(const QList<QStringList>& lines)
+{
+    if (!m_plan)
+        return;
+    m_plan->setUpdatesEnabled(false);
+    m_plan->setRowCount(int(lines.size()));
+    for (int r = 0; r < lines.size(); ++r)
+        for (int c = 0; c < 3 && c < lines.at(r).size(); ++c)
+            m_plan->setItem(r, c, new QTableWidgetItem(lines.at(r).at(c)));
+    m_plan->resizeColumnToContents(0);
+    m_plan->resizeColumnToContents(1);
+    m_plan->setUpdatesEnabled(true);
+    m_pages->setCurrentWidget(m_plan);
 }
 
 void ImportWindow::begin()

@@ -6,6 +6,7 @@
 class QLabel;
 class QProgressBar;
 class QPushButton;
+class QTabWidget;
 class QTableWidget;
 class QVBoxLayout;
 
@@ -15,9 +16,10 @@ class Reader;
 
 namespace tools {
 
-// What the import windows share: the workbook chosen in a file dialog (its first worksheet
-// shown in a preview), the progress bar with "Durdur" while rows are written, and a window
-// that keeps answering meanwhile. The subclasses lay out their column fields in form().
+// What the import windows share: the workbook or CSV file chosen in a file dialog (its first
+// visible worksheet shown in a preview), a second page for what the import will do, the
+// progress bar with "Durdur" while rows are read or written, and a window that keeps
+// answering meanwhile. The subclasses lay out their column fields in form().
 class ImportWindow : public QDialog {
     Q_OBJECT
 public:
@@ -55,6 +57,12 @@ protected:
 
     // After a workbook has been loaded and previewed.
     virtual void fileLoaded() {}
+    // The "Yapılacaklar" page: one line per row (row, what, details), shown when filled.
+    void showPlan(const QList<QStringList>& lines);
+    void clearPlan();
+    // A widget disabled while rows are read or written, like "Aktar".
+    void lockWhileRunning(QWidget* w) { m_locked.append(w); }
+    QTableWidget* planGrid() const { return m_plan; }
     void reject() override;
     void closeEvent(QCloseEvent* event) override;
 
@@ -68,6 +76,8 @@ private:
     std::unique_ptr<sheet::Reader> m_sheet;
     QLabel* m_file = nullptr;
     QTableWidget* m_preview = nullptr;
+    QTableWidget* m_plan = nullptr;
+    QTabWidget* m_pages = nullptr;
     QProgressBar* m_progress = nullptr;
     QPushButton* m_durdur = nullptr;
     QList<QWidget*> m_locked;

@@ -29,6 +29,7 @@ QString LineImportResult::report() const
     r.created = added;
     r.empty = empty;
     r.skipped = skipped;
+    r.interpreted = interpreted;
     r.error = error;
     r.errorRow = errorRow;
     QString text = r.report();
@@ -71,11 +72,11 @@ LineImportResult importLines(LineTarget& target, const sheet::Reader& sheet, con
                 continue;
             }
             ++result.read;
-            const std::optional<double> qty =
-                qtyCell.typeId() == QMetaType::Double ? std::optional<double>(qtyCell.toDouble()) : parseNumber(qtyText);
+            // A number cell as it is; a date is never a quantity; a text by the Turkish rules.
+            const CellNumber quantity = readNumber(sheet, r - 1, o.quantityColumn - 1, QStringLiteral("Miktar"));
+            const std::optional<double> qty = quantity.value;
             if (!qty) {
-                result.skipped.append({r, qtyText.isEmpty() ? QStringLiteral("Miktar boş.")
-                                                            : QStringLiteral("Miktar bir sayı değil: \"%1\"").arg(qtyText)});
+                result.skipped.append({r, qtyText.isEmpty() ? QStringLiteral("Miktar boş.") : quantity.problem});
                 continue;
             }
             if (*qty == 0) {
@@ -91,17 +92,19 @@ LineImportResult importLines(LineTarget& target, const sheet::Reader& sheet, con
                 continue;
             }
             QVariant price;
+            CellNumber unitPrice;
             if (o.priceColumn >= 1) {
                 const QVariant cell = sheet.value(r - 1, o.priceColumn - 1);
                 const QString text = sheet::XlsReader::toText(cell, locale).trimmed();
                 if (!text.isEmpty()) {
-                    const std::optional<double> p =
-                        cell.typeId() == QMetaType::Double ? std::optional<double>(cell.toDouble()) : parseNumber(text);
-                    if (!p || !(std::fabs(*p) < 9.2e12)) {
-                        result.skipped.append({r, QStringLiteral("Birim fiyat bir sayı değil: \"%1\"").arg(text)});
+                    unitPrice = readNumber(sheet, r - 1, o.priceColumn - 1, QStringLiteral("Birim fiyat"));
+                    if (!unitPrice.value || !(std::fabs(*unitPrice.value) < 9.2e12)) {
+                        result.skipped.append({r, unitPrice.problem.isEmpty()
+                                                      ? QStringLiteral("Birim fiyat bir sayı değil: \"%1\"").arg(text)
+                                                      : unitPrice.problem});
                         continue;
                     }
-                    price = *p;
+                    price = *unitPrice.value;
                 }
             }
             find.setParam(QStringLiteral("K"), key);
@@ -114,6 +117,9 @@ LineImportResult importLines(LineTarget& target, const sheet::Reader& sheet, con
             }
             target.appendLine(id, *qty, price);
             ++result.added;
+            for (const QString& note : {quantity.note, unitPrice.note})
+                if (!note.isEmpty())
+                    result.interpreted.append({r, note});
         }
         if (progress)
             progress(total, total);

@@ -14,6 +14,7 @@ struct LineImportResult {
     ImportResult::Outcome outcome = ImportResult::Outcome::Done;
     int read = 0, added = 0, empty = 0;
     QList<ImportSkip> skipped;
+    QList<ImportSkip> interpreted; // numbers read from texts by the Turkish rules
     QString error;
     int errorRow = 0;
     QString report() const;

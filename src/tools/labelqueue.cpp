@@ -1,32 +1,18 @@
 #include "tools/labelqueue.h"
 
+#include "data/dataset.h"
 #include "data/query.h"
+#include "report/barcode.h"
+#include "report/model.h"
+#include "store/prices.h"
+
+#include <QSet>
 
 namespace tools::labels {
 
 QString queueSql()
 {
-    // Units that say the price is per kilogram or litre, upper-cased the Turkish way.
-    const QString kg = QStringLiteral("('KG', 'KİLO', 'KILO', 'KİLOGRAM', 'KILOGRAM', 'KGR')");
-    const QString lt = QStringLiteral("('LT', 'L', 'LİTRE', 'LITRE')");
-    const QString withVat = QStringLiteral(
-        "iif(stok.satis_kdv_durum = 1, cast(stok.satis_fiyat as double precision) * (1 + cast(coalesce(stok.kdv, 0) as double precision) / 100), "
-        "cast(stok.satis_fiyat as double precision))");
-    return QStringLiteral(
-               "select barkod.id, barkod.stok_kart_id, barkod.basim_adedi, barkod.ozelalan1, barkod.ozelalan2, barkod.ozelalan3, "
-               "stok.stok_grup_id, stok.stok_tipi, stok.stok_kodu, stok.barkod, stok.uretici_kodu, stok.stok_adi, stok.marka, "
-               "stok.model, stok.uretici, stok.birim, stok.kdv, stok.alis_fiyat, stok.satis_fiyat, stok.hizli_satis_fiyat, "
-               "stok.fiyat_1, stok.fiyat_2, stok.fiyat_3, stok.alis_kdv_durum, stok.satis_kdv_durum, stok.hizli_satis_kdv_durum, "
-               "stok.fiyat_1_kdv_durum, stok.fiyat_2_kdv_durum, stok.fiyat_3_kdv_durum, stok.agirlik, stok.ozelkod1, "
-               "stok.ozelkod2, stok.ozelkod3, stok.goz, stok.raf, stok.\"MINIMUM\", stok.maksimum, "
-               "%1 as kdv_dahil_fiyat, "
-               "cast(iif(upper(stok.birim) in %2, 'KG', iif(upper(stok.birim) in %3, 'LT', null)) as varchar(2)) as fiyat_birimi, "
-               "iif(upper(stok.birim) in %2 or upper(stok.birim) in %3 or coalesce(stok.agirlik, 0) <= 0, null, "
-               "%1 / cast(stok.agirlik as double precision)) as birim_fiyat, "
-               "cast(iif(upper(stok.birim) in %2 or upper(stok.birim) in %3 or coalesce(stok.agirlik, 0) <= 0, null, 'KG') as varchar(2)) "
-               "as birim_fiyat_birimi "
-               "from barkod inner join stok on barkod.stok_kart_id = stok.id order by barkod.id")
-        .arg(withVat, kg, lt);
+    return store::prices::labelQueueSql();
 }
 
 void addProducts(data::Database* db, data::Transaction* tr, const QList<int>& productIds)
@@ -36,6 +22,84 @@ void addProducts(data::Database* db, data::Transaction* tr, const QList<int>& pr
         q.setParam(QStringLiteral("S"), id);
         q.exec();
     }
+}
+
+QueuedLabels addDocumentLines(data::Database* db, data::Transaction* tr, LabelDocument kind, const QVariant& documentId)
+{
+    const QString lines =
+        kind == LabelDocument::PurchaseInvoice
+            ? QStringLiteral("from fatura_satir s where s.fatura_id = :ID and s.stok_id is not null and s.miktar > 0 "
+                             "and exists (select 1 from fatura f where f.id = s.fatura_id and f.tipi = 70)")
+            : QStringLiteral("from stok_fis_satir s where s.fis_id = :ID and s.stok_id is not null and s.miktar > 0 "
+                             "and exists (select 1 from stok_fis f where f.id = s.fis_id and f.giris_cikis = 1)");
+    const QString copies = QStringLiteral("iif(s.miktar = trunc(s.miktar) and s.miktar < 100000, cast(s.miktar as integer), 1)");
+    const QVariantMap id{{QStringLiteral("ID"), documentId}};
+    QueuedLabels queued;
+    data::Query count(db, tr, QStringLiteral("select count(*), sum(%1) %2").arg(copies, lines));
+    count.setParams(id);
+    count.exec();
+    if (count.next()) {
+        queued.rows = count.value(0).toInt();
+        queued.copies = count.value(1).toInt();
+    }
+    count.close();
+    if (queued.rows > 0)
+        data::Query::execute(db, tr,
+                             // Keys drawn over the lines in their order, so the labels come out as listed.
+                             QStringLiteral("insert into barkod (id, stok_kart_id, basim_adedi) "
+                                            "select gen_id(gen_barkod_id, 1), x.stok_id, x.adet "
+                                            "from (select s.id, s.stok_id, %1 as adet %2 order by s.id) x")
+                                 .arg(copies, lines),
+                             id);
+    return queued;
+}
+
+bool printsRetailBarcode(const QString& templatePath)
+{
+    report::Template t;
+    QString error;
+    if (!t.load(templatePath, &error))
+        return false;
+    for (const report::Page& page : t.pages)
+        for (const report::Band& band : page.bands)
+            for (const report::Item& item : band.items)
+                if (item.type == report::ItemType::Barcode && item.barcode != report::BarcodeType::Code128
+                    && item.data.contains(QStringLiteral("BARKOD"), Qt::CaseInsensitive))
+                    return true;
+    return false;
+}
+
+QStringList badCheckDigits(data::DataSet* queue)
+{
+    QStringList bad;
+    if (!queue || !queue->isOpen())
+        return bad;
+    queue->fetchAllRows();
+    const int barcode = queue->fieldIndex(QStringLiteral("BARKOD")), name = queue->fieldIndex(QStringLiteral("STOK_ADI"));
+    QSet<QString> seen;
+    for (int r = 0; r < queue->rowCount(); ++r) {
+        const QString code = queue->value(r, barcode).toString().trimmed();
+        if (seen.contains(code) || !report::chooseSymbology(code).badCheckDigit)
+            continue;
+        seen.insert(code);
+        bad << QStringLiteral("%1  %2").arg(code, queue->value(r, name).toString());
+    }
+    return bad;
+}
+
+QString badCheckDigitWarning(const QStringList& bad)
+{
+    if (bad.isEmpty())
+        return {};
+    const int shown = 20;
+    QStringList lines{QStringLiteral("Şu barkodların kontrol hanesi yanlış; EAN olarak basılırlarsa başka bir ürün gibi "
+                                     "okunurlar. Etiketlerine Code 128 olarak basılacaklar:"),
+                      QString()};
+    for (int i = 0; i < bad.size() && i < shown; ++i)
+        lines << QStringLiteral("  ") + bad.at(i);
+    if (bad.size() > shown)
+        lines << QStringLiteral("  ... ve %1 barkod daha").arg(bad.size() - shown);
+    return lines.join(u'\n');
 }
 
 QString templateFile(int n)

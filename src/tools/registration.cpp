@@ -7,6 +7,7 @@
 #include "tools/documentlines.h"
 #include "tools/excel_aktar.h"
 #include "tools/fiyat_guncelle.h"
+#include "tools/labelhooks.h"
 #include "ui/windows.h"
 
 namespace tools {
@@ -28,6 +29,7 @@ void registerWindows()
     TFrm_Stok_Liste::exceldenAktar = [](TFrm_Stok_Liste* list) { TFrm_Stok_Excel::open(list); };
     TFrm_Cari_Liste::exceldenAktar = [](TFrm_Cari_Liste* list) { TFrm_Cari_Excel::open(list); };
     registerEditorHooks();
+    registerLabelHooks();
 }
 
 } // namespace tools

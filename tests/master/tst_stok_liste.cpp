@@ -417,7 +417,8 @@ void TstStokListe::exportWritesEveryRow()
     QVERIFY2(xls.open(dir.filePath("ürünler.xls")), qPrintable(xls.errorString()));
     QCOMPARE(xls.rowCount(), count + 1);
     const QStringList header{"Barkod", "Ürün kodu", "Ürün Adı", "Üretici Kodu", "Ürün Grubu", "Raf", "Özel Alan 1", "Özel Alan 2",
-                             "Marka", "Model", "Üretici", "Kdv", "Alış Fiyatı", "Satış Fiyatı", "Hızlı Satış Fiyatı", "Mevcut"};
+                             "Marka", "Model", "Üretici", "Kdv", "Alış Fiyatı", "Satış Fiyatı", "Hızlı Satış Fiyatı", "Kdv Dahil Satış",
+                             "Mevcut"};
     QCOMPARE(xls.columnCount(), header.size());
     for (int col = 0; col < header.size(); ++col)
         QCOMPARE(xls.value(0, col).toString(), header[col]);
@@ -425,9 +426,10 @@ void TstStokListe::exportWritesEveryRow()
     QCOMPARE(xls.value(4, 2).toString(), QStringLiteral("ÜRÜN ĞÇŞ 3"));
     QCOMPARE(xls.value(4, 13).toDouble(), 1003.25);
     QCOMPARE(xls.value(4, 11).toDouble(), 20.0);
-    QCOMPARE(xls.value(4, 15).toDouble(), 5.0);
+    QCOMPARE(xls.value(4, 15).toDouble(), 1203.9); // VAT included, by the till's rule (no VAT state: excluded)
+    QCOMPARE(xls.value(4, 16).toDouble(), 5.0);
     QCOMPARE(xls.value(1, 4).toString(), QStringLiteral("ŞARKÜTERİ"));
-    QVERIFY(!xls.value(5, 15).isValid()); // no quantity on hand: an empty cell
+    QVERIFY(!xls.value(5, 16).isValid()); // no quantity on hand: an empty cell
     QCOMPARE(xls.value(count, 1).toString(), QStringLiteral("K%1").arg(count - 1, 4, 10, QLatin1Char('0')));
 }
 

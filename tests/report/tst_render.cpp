@@ -330,9 +330,10 @@ void TstRender::labelSheetCopiesAndColumns()
         if (op.text.endsWith(" TL"))
             ++prices;
     }
-    // "8690504012345" has a wrong check digit, "1234" is padded: all still print.
+    // "8690504012345" has a wrong check digit and "1234" is no retail code: both print as
+    // Code 128, which scans back as themselves; every label has its symbol.
     QCOMPARE(prices, copies);
-    QCOMPARE(barcodes, copies - (0 + 2)); // the bad code's labels show its digits instead
+    QCOMPARE(barcodes, copies);
     QCOMPARE(columns.size(), 3);
     QVERIFY(doc->writePdf(out("etiket.pdf")));
     const QString t = pdfText(out("etiket.pdf"));
@@ -416,15 +417,22 @@ void TstRender::barcodes_data()
     QTest::addColumn<int>("type");
     QTest::addColumn<QString>("data");
     QTest::addColumn<bool>("valid");
-    QTest::newRow("ean13 full") << int(BarcodeType::Ean13) << "4006381333931" << true;
-    QTest::newRow("ean13 without check digit") << int(BarcodeType::Ean13) << "400638133393" << true;
-    QTest::newRow("ean13 wrong check digit") << int(BarcodeType::Ean13) << "4006381333932" << false;
-    QTest::newRow("ean13 letters") << int(BarcodeType::Ean13) << "40063813339A" << false;
-    QTest::newRow("ean13 too long") << int(BarcodeType::Ean13) << "40063813339311" << false;
-    QTest::newRow("ean8 full") << int(BarcodeType::Ean8) << "96385074" << true;
-    QTest::newRow("ean8 short") << int(BarcodeType::Ean8) << "12345" << true;
-    QTest::newRow("code128 text") << int(BarcodeType::Code128) << "RZ-0042/a" << true;
-    QTest::newRow("empty") << int(BarcodeType::Code128) << "" << false;
+    QTest::addColumn<int>("symbology");
+    const int ean13 = int(Symbology::Ean13), ean8 = int(Symbology::Ean8), upca = int(Symbology::UpcA), c128 = int(Symbology::Code128);
+    // An EAN element prints what the code is; nothing is padded or given a computed check digit.
+    QTest::newRow("ean13 full") << int(BarcodeType::Ean13) << "4006381333931" << true << ean13;
+    QTest::newRow("12 digits: UPC-A") << int(BarcodeType::Ean13) << "036000291452" << true << upca;
+    QTest::newRow("12 digits with a wrong check digit") << int(BarcodeType::Ean13) << "400638133393" << true << c128;
+    QTest::newRow("ean13 wrong check digit") << int(BarcodeType::Ean13) << "4006381333932" << true << c128;
+    QTest::newRow("ean13 letters") << int(BarcodeType::Ean13) << "40063813339A" << true << c128;
+    QTest::newRow("ean13 too long") << int(BarcodeType::Ean13) << "40063813339311" << true << c128;
+    QTest::newRow("ean8 full") << int(BarcodeType::Ean8) << "96385074" << true << ean8;
+    QTest::newRow("EAN-8 in an EAN-13 element") << int(BarcodeType::Ean13) << "96385074" << true << ean8;
+    QTest::newRow("in-house code") << int(BarcodeType::Ean13) << "1001" << true << c128;
+    QTest::newRow("ean8 short") << int(BarcodeType::Ean8) << "12345" << true << c128;
+    QTest::newRow("code128 text") << int(BarcodeType::Code128) << "RZ-0042/a" << true << c128;
+    QTest::newRow("code128 of an EAN-13") << int(BarcodeType::Code128) << "4006381333931" << true << c128;
+    QTest::newRow("empty") << int(BarcodeType::Code128) << "" << false << c128;
 }
 
 void TstRender::barcodes()
@@ -432,8 +440,11 @@ void TstRender::barcodes()
     QFETCH(int, type);
     QFETCH(QString, data);
     QFETCH(bool, valid);
+    QFETCH(int, symbology);
     const auto shape = encodeBarcode(BarcodeType(type), data, true);
     QCOMPARE(shape->isValid(), valid);
+    QCOMPARE(int(shape->symbology), symbology);
+    QCOMPARE(chooseSymbology(data).badCheckDigit, data == u"400638133393" || data == u"4006381333932");
     if (!valid)
         return;
     QImage img(400, 200, QImage::Format_RGB32);

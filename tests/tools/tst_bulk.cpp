@@ -1,4 +1,6 @@
-// Bulk price, VAT and group changes: the formula table, rounding to the money decimals,
+// Bulk price, VAT and group changes: the formula table, rounding to the price column's own
+// six decimals (a sub-kuruş price survives a change), the changed products into the label
+// queue in one step,
 // only the listed products, one transaction (an overflow on the last product leaves every
 // price as it was), edits in the list, and the two windows of the stock list.
 #include "master/fixture.h"
@@ -32,6 +34,7 @@ private slots:
     void priceWindow();
     void oneFailureRollsAllBack();
     void editInTheList();
+    void changedProductsToTheLabelQueue();
     void vatOnTheListedProducts();
     void groupMove();
 
@@ -108,9 +111,12 @@ void TstBulk::priceWindow_data()
     QTest::addColumn<int>("changed");
     const QVariant null;
     QTest::newRow("percent up, NULL counts as 0") << 1 << 1 << "10" << QVariantList{100.0, 0.0, null} << QVariantList{110.0, 0.0, 0.0} << 2;
-    QTest::newRow("divided, rounded") << 1 << 6 << "3" << QVariantList{10.0, 1.0, 2.0} << QVariantList{3.33, 0.33, 0.67} << 3;
+    QTest::newRow("divided, rounded to six places") << 1 << 6 << "3" << QVariantList{10.0, 1.0, 2.0}
+                                                    << QVariantList{3.333333, 0.333333, 0.666667} << 3;
     QTest::newRow("percent down with a decimal comma") << 1 << 2 << "12,5" << QVariantList{9.99, 8.0, 0.0}
-                                                       << QVariantList{8.74, 7.0, 0.0} << 2;
+                                                       << QVariantList{8.74125, 7.0, 0.0} << 2;
+    QTest::newRow("sub-kuruş prices up 10 %") << 1 << 1 << "10" << QVariantList{0.0125, 0.005, 1.0}
+                                              << QVariantList{0.01375, 0.0055, 1.1} << 3;
     QTest::newRow("fixed on Fiyat 2") << 5 << 7 << "5" << QVariantList{1.0, 5.0, null} << QVariantList{5.0, 5.0, 5.0} << 2;
     QTest::newRow("zero does nothing") << 1 << 7 << "0" << QVariantList{1.0, 2.0, 3.0} << QVariantList{1.0, 2.0, 3.0} << -1;
 }
@@ -187,7 +193,35 @@ void TstBulk::editInTheList()
             col = i;
     QVERIFY(col >= 0);
     QVERIFY(model->setData(model->index(0, col), 12.345, Qt::EditRole));
-    QCOMPARE(price(id, "ALIS_FIYAT").toDouble(), 12.35); // committed, rounded to the money decimals
+    QCOMPARE(price(id, "ALIS_FIYAT").toDouble(), 12.345); // committed as typed: the column keeps six places
+    QVERIFY(model->setData(model->index(0, col), 0.01234567, Qt::EditRole));
+    QCOMPARE(price(id, "ALIS_FIYAT").toDouble(), 0.012346);
+}
+
+// After a change, "Değişenleri Etikete Gönder" queues exactly the products whose price changed.
+void TstBulk::changedProductsToTheLabelQueue()
+{
+    const int a = c->addProduct("ÇAY 1", {}, "8690000000011", {{"SATIS_FIYAT", 10.0}});
+    const int b = c->addProduct("ÇAY 2", {}, "8690000000028", {{"SATIS_FIYAT", 5.0}});
+    c->addProduct("ÇAY 3", {}, "8690000000035", {{"SATIS_FIYAT", 5.0}});
+    TFrm_Fiyat_Guncelle w;
+    QVERIFY(!w.findChild<QPushButton*>("bt_etikete_gonder")->isEnabled());
+    w.findChild<QLineEdit*>("ed_stok_adi")->setText(QStringLiteral("çay"));
+    click(&w, "bt_sorgula");
+    auto* fiyat = w.findChild<QComboBox*>("cb_fiyat");
+    auto* islem = w.findChild<QComboBox*>("cb_islem");
+    fiyat->setCurrentIndex(fiyat->findData(1));
+    islem->setCurrentIndex(islem->findData(7)); // fixed 10: ÇAY 1 already has it
+    w.findChild<QLineEdit*>("ed_deger")->setText("10");
+    click(&w, "bt_fiyat_degistir");
+    QCOMPARE(w.lastChanged(), 2);
+    QCOMPARE(w.changedIds(), (QList<int>{b, b + 1}));
+    click(&w, "bt_etikete_gonder");
+    QCOMPARE(c->seen("select count(*) from barkod").toInt(), 2);
+    QCOMPARE(c->seen("select count(*) from barkod where stok_kart_id = :A", {{"A", a}}).toInt(), 0);
+    QCOMPARE(c->seen("select min(stok_kart_id) from barkod").toInt(), b);
+    QVERIFY(!w.findChild<QPushButton*>("bt_etikete_gonder")->isEnabled());
+    QCOMPARE(w.findChild<QLabel*>("lbl_durum")->text(), QStringLiteral(" Fiyatı değişen 2 ürün barkod etiket listesine eklendi."));
 }
 
 void TstBulk::vatOnTheListedProducts()

@@ -200,7 +200,7 @@ void TstLabels::templates()
         QCOMPARE(words.count(first), 3);
     if (n == 2) { // half a kilo sold by the piece: its price per kg; the kg product: "/KG" on its price
         const double withVat = data::Query::scalar(fx_.dm->IBDatabase, fx_.dm->Tr_Edit1,
-                                                   "select iif(satis_kdv_durum = 1, satis_fiyat * (1 + kdv / 100.0), satis_fiyat) "
+                                                   "select kdvli_fiyat(satis_fiyat, satis_kdv_durum, kdv) "
                                                    "from stok where id = :ID", {{"ID", ids.at(0)}}).toDouble();
         const QString perKg = QStringLiteral("BirimFiyat:%1TL/KG").arg(QLocale(QLocale::Turkish).toString(withVat * 2, 'f', 2));
         QVERIFY2(words.contains(perKg), qPrintable(perKg + " / " + words.left(400)));

@@ -126,6 +126,8 @@ private slots:
     void import_data();
     void import();
     void errorUndoesOnlyThisImport();
+    void libreOffice_data();
+    void libreOffice();
     void barcodeDialog();
     void editorBarcodeDialog();
 
@@ -217,6 +219,54 @@ void TstLines::import()
     QCOMPARE(other.lines()->rowCount(), 0);
     // Nothing is committed: the document's own save does that.
     QCOMPARE(c->seen("select count(*) from stok_fis_satir").toInt(), 0);
+}
+
+void TstLines::libreOffice_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::newRow("xlsx") << "satirlar.xlsx";
+    QTest::newRow("xls") << "satirlar.xls";
+}
+
+// LibreOffice writes 5 and 30 with its own "General" format (id 164): a quantity of 5 and a
+// price of 30, not 5,011,900 and 30,011,900; a formula gives its result; a date where the
+// quantity belongs is a skipped row with its reason.
+void TstLines::libreOffice()
+{
+    QFETCH(QString, file);
+    c->exec("update stok set stok_kodu = 'U001' where id = :ID", {{"ID", cay}});
+    c->exec("update stok set stok_kodu = 'U002' where id = :ID", {{"ID", seker}});
+    const int ispanak = c->addProduct("ISPANAK", "1001");
+    c->addProduct("ÜZÜM", "U004");
+    std::unique_ptr<sheet::Reader> sheet =
+        sheet::openWorkbook(QStringLiteral(ROZUZA_SOURCE_DIR "/tests/fixtures/libreoffice/") + file);
+    QVERIFY(sheet);
+    Receipt receipt(*c, depo, cari, "F-1");
+    tools::LineImportOptions o;
+    o.keyColumn = 1;
+    o.quantityColumn = 2;
+    o.priceColumn = 3;
+    o.firstRow = 2;
+    o.lastRow = 6;
+    const tools::LineImportResult r = tools::importLines(receipt, *sheet, o);
+    QCOMPARE(r.outcome, tools::ImportResult::Outcome::Done);
+    QCOMPARE(r.added, 3);
+    QCOMPARE(r.empty, 1);
+    QCOMPARE(r.skipped.size(), 1);
+    QCOMPARE(r.skipped.at(0).row, 6);
+    QCOMPARE(r.skipped.at(0).reason, QStringLiteral("Miktar hücresinde sayı yerine tarih var: 12.05.2024"));
+    QVERIFY(r.report().contains(QStringLiteral("Satır 4: Miktar \"2,5\" 2,5 olarak okundu.")));
+    data::DataSet* lines = receipt.lines();
+    QCOMPARE(lines->rowCount(), 3);
+    QCOMPARE(lines->value(0, "STOK_ID").toInt(), cay);
+    QCOMPARE(lines->value(0, "MIKTAR").toDouble(), 5.0);
+    QCOMPARE(lines->value(0, "FIYAT").toDouble(), 30.0);
+    QCOMPARE(lines->value(1, "STOK_ID").toInt(), seker);
+    QCOMPARE(lines->value(1, "MIKTAR").toDouble(), 18.0);
+    QCOMPARE(lines->value(1, "FIYAT").toDouble(), 60.0);
+    QCOMPARE(lines->value(2, "STOK_ID").toInt(), ispanak);
+    QCOMPARE(lines->value(2, "MIKTAR").toDouble(), 2.5);
+    QCOMPARE(lines->value(2, "FIYAT").toDouble(), 0.0125);
 }
 
 void TstLines::errorUndoesOnlyThisImport()
