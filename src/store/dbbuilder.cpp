@@ -1,6 +1,7 @@
 #include "dbbuilder.h"
 
 #include "password.h"
+#include "schemaupgrade.h"
 #include "settings.h"
 
 #include "data/database.h"
@@ -38,6 +39,7 @@ void buildDatabase(const QString& path, const QString& kind, const QString& sche
     try {
         for (const QString& f : files)
             data::runScriptFile(&db, dir.filePath(f));
+        upgradeSchema(&db, kind, false);
     } catch (const data::DbError&) {
         try {
             db.drop(); // never leave a half-built database behind
