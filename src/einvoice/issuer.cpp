@@ -144,7 +144,7 @@ std::optional<Invoice> Issuer::load(int faturaId, data::Transaction* tr) const
     data::Query l(m_db, tr,
                   "select fs.*, s.stok_adi, s.kdv_muafiyet_kodu, b.unece_kodu from fatura_satir fs "
                   "left join stok s on s.id = fs.stok_id "
-                  "left join birim b on b.id = (select first 1 b2.id from birim b2 where b2.birim = s.birim order by b2.id) "
+                  "left join birim b on b.id = (select first 1 b2.id from birim b2 where upper(b2.birim) = upper(s.birim) order by b2.id) "
                   "where fs.fatura_id = :ID order by fs.id");
     l.setParam("ID", faturaId);
     l.exec();
