@@ -135,7 +135,9 @@ std::optional<Invoice> Issuer::load(int faturaId, data::Transaction* tr) const
         inv.originalNumber = text(h.value("O_EVRAK_NO"));
     inv.originalDate = h.value("O_TARIH").toDate();
     const QString stored = text(h.value("EFATURA_PROFIL"));
-    if (c.registered)
+    if (!inv.number.isEmpty() && !stored.isEmpty())
+        inv.profile = stored; // issued: as it went out, whatever the card says today
+    else if (c.registered)
         inv.profile = stored == QLatin1String("TICARIFATURA") ? stored : QStringLiteral("TEMELFATURA");
     else
         inv.profile = QStringLiteral("EARSIVFATURA");

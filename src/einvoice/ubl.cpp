@@ -3,6 +3,8 @@
 #include "checkdigits.h"
 #include "store/amountwords.h"
 
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QMap>
 #include <QXmlStreamWriter>
 
@@ -139,6 +141,38 @@ QString money(qint64 kurus)
 {
     const qint64 a = kurus < 0 ? -kurus : kurus;
     return QStringLiteral("%1%2.%3").arg(kurus < 0 ? QStringLiteral("-") : QString()).arg(a / 100).arg(a % 100, 2, 10, QLatin1Char('0'));
+}
+
+QString qrPayload(const Invoice& inv)
+{
+    qint64 lineExtension = 0;
+    QMap<qint64, QPair<qint64, qint64>> byRate; // rate in 1/100 % -> base, VAT
+    for (const Line& l : inv.lines) {
+        lineExtension += l.gross - l.discount;
+        auto& r = byRate[qRound64(l.vatRate * 100)];
+        r.first += l.base;
+        r.second += l.vat;
+    }
+    QJsonObject o;
+    o.insert(QStringLiteral("vkntckn"), inv.supplier.id);
+    o.insert(QStringLiteral("avkntckn"), inv.customer.id);
+    o.insert(QStringLiteral("senaryo"), inv.profile);
+    o.insert(QStringLiteral("tip"), inv.type);
+    o.insert(QStringLiteral("tarih"), inv.date.toString(Qt::ISODate));
+    o.insert(QStringLiteral("no"), inv.number);
+    o.insert(QStringLiteral("ettn"), inv.ettn);
+    o.insert(QStringLiteral("parabirimi"), QStringLiteral("TRY"));
+    o.insert(QStringLiteral("malhizmettoplam"), money(lineExtension));
+    for (auto it = byRate.cbegin(); it != byRate.cend(); ++it) {
+        const QString rate = decimal(it.key() / 100.0, 2);
+        o.insert(QStringLiteral("kdvmatrah(%1)").arg(rate), money(it->first));
+        o.insert(QStringLiteral("hesaplanankdv(%1)").arg(rate), money(it->second));
+    }
+    if (inv.withheld != 0)
+        o.insert(QStringLiteral("tevkifat"), money(inv.withheld));
+    o.insert(QStringLiteral("vergidahil"), money(inv.base + inv.vatTotal));
+    o.insert(QStringLiteral("odenecek"), money(inv.payable));
+    return QString::fromUtf8(QJsonDocument(o).toJson(QJsonDocument::Compact));
 }
 
 QString typeOf(const Invoice& inv)

@@ -73,6 +73,9 @@ QString typeOf(const Invoice& inv);
 QStringList problems(const Invoice& inv);
 // The UBL-TR 1.2 document in UTF-8. Expects an invoice without problems.
 QByteArray write(const Invoice& inv);
+// The printed form's QR code: the administration's fields as JSON (both sides' VKN/TCKN,
+// scenario, type, date, number, ETTN, currency, totals, VAT base and amount per rate, payable).
+QString qrPayload(const Invoice& inv);
 // Kuruş as "1234.56".
 QString money(qint64 kurus);
 

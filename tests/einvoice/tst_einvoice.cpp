@@ -5,6 +5,8 @@
 #include "fixture.h"
 #include "store/codes.h"
 
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QXmlStreamReader>
 
 #include <atomic>
@@ -112,6 +114,7 @@ private slots:
     void refusals();
     void twoTillsGetConsecutiveNumbers();
     void issuedInvoiceIsFrozen();
+    void qrCodeCarriesTheFigures();
 };
 
 void TstEInvoice::checkDigits_data()
@@ -429,6 +432,40 @@ void TstEInvoice::issuedInvoiceIsFrozen()
     QCOMPARE(again.number, first.number);
     QCOMPARE(again.ettn, first.ettn);
     QCOMPARE(QDir(out.path()).entryList(QDir::Files).size(), 1);
+}
+
+// The printed form's QR text: both sides, scenario, type, number, ETTN and the figures per rate.
+void TstEInvoice::qrCodeCarriesTheFigures()
+{
+    efix::Company c;
+    const int cari = c.account(QStringLiteral("Çağrı Öztürk"), "12345678950", false);
+    const int p20 = c.product("ŞEKER", 20), p10 = c.product("ÇAY", 10);
+    const int id = c.invoice(SatisFatura, cari, {{p20, 3, 34.9, 2, 10}, {p10, 1.5, 119.9, 1}, {p20, 1, 5, 1}}, {{"ALT_ISK_ORAN", 2}});
+    QTemporaryDir out;
+    einvoice::Issuer issuer(c.db, efix::company());
+    const einvoice::IssueResult r = issuer.issue(id, out.path());
+    QVERIFY(r.issued);
+    data::Transaction tr(c.db);
+    const std::optional<einvoice::Invoice> inv = issuer.load(id, &tr);
+    QVERIFY(inv);
+    const QJsonObject o = QJsonDocument::fromJson(einvoice::qrPayload(*inv).toUtf8()).object();
+    auto kurusOf = [&](const char* key) { return qRound64(o.value(QLatin1String(key)).toString().toDouble() * 100); };
+    auto total = [&](const QString& sql) { return qRound64(data::Query::scalar(c.db, &tr, sql, {{"I", id}}).toDouble() * 100); };
+    QCOMPARE(o.value("vkntckn").toString(), QStringLiteral("9876543217"));
+    QCOMPARE(o.value("avkntckn").toString(), QStringLiteral("12345678950"));
+    QCOMPARE(o.value("senaryo").toString(), QStringLiteral("EARSIVFATURA"));
+    QCOMPARE(o.value("tip").toString(), QStringLiteral("SATIS"));
+    QCOMPARE(o.value("tarih").toString(), QStringLiteral("2026-03-14"));
+    QCOMPARE(o.value("no").toString(), r.number);
+    QCOMPARE(o.value("ettn").toString(), r.ettn);
+    QCOMPARE(o.value("parabirimi").toString(), QStringLiteral("TRY"));
+    QCOMPARE(kurusOf("kdvmatrah(20)"), total("select sum(matrah) from fatura_satir where fatura_id = :I and kdv_orani = 20"));
+    QCOMPARE(kurusOf("hesaplanankdv(20)"), total("select sum(kdv_tutari) from fatura_satir where fatura_id = :I and kdv_orani = 20"));
+    QCOMPARE(kurusOf("kdvmatrah(10)"), total("select sum(matrah) from fatura_satir where fatura_id = :I and kdv_orani = 10"));
+    QCOMPARE(kurusOf("hesaplanankdv(10)"), total("select sum(kdv_tutari) from fatura_satir where fatura_id = :I and kdv_orani = 10"));
+    QCOMPARE(kurusOf("vergidahil"), total("select matrah + kdv_toplam from fatura where id = :I"));
+    QCOMPARE(kurusOf("odenecek"), total("select genel_toplam from fatura where id = :I"));
+    tr.commit();
 }
 
 QTEST_GUILESS_MAIN(TstEInvoice)
