@@ -66,21 +66,67 @@ bool isIssuableKind(int tipi)
            || tipi == SatisIadeFatura || tipi == HizliSatisIade;
 }
 
-Issuer::Issuer(data::Database* db, Company company) : m_db(db), m_company(std::move(company)) {}
+namespace {
+const char* kHeadSql =
+    "select f.*, c.unvani as c_unvani, c.adres as c_adres, c.adres_devami as c_adres_devami, "
+    "c.vergi_dairesi as c_vergi_dairesi, c.vergi_no as c_vergi_no, c.ilce as c_ilce, c.sehir as c_sehir, "
+    "c.ulke as c_ulke, c.adi as c_adi, c.soyadi as c_soyadi, c.efatura_mukellefi as c_mukellef, "
+    "c.efatura_etiket as c_etiket, o.efatura_no as o_efatura_no, o.evrak_no as o_evrak_no, o.tarih as o_tarih "
+    "from fatura f left join cari c on c.id = f.cari_id left join fatura o on o.id = f.iade_fatura_id "
+    "where f.id = :ID";
+const char* kLinesSql =
+    "select fs.*, s.stok_adi, s.kdv_muafiyet_kodu, b.unece_kodu from fatura_satir fs "
+    "left join stok s on s.id = fs.stok_id "
+    "left join birim b on b.id = (select first 1 b2.id from birim b2 where upper(b2.birim) = upper(s.birim) order by b2.id) "
+    "where fs.fatura_id = :ID order by fs.id";
+} // namespace
+
+struct Issuer::Statements {
+    explicit Statements(data::Database* db)
+        : tr(db)
+        , lock(db, &tr, "select tipi from fatura where id = :ID with lock")
+        , head(db, &tr, kHeadSql)
+        , lines(db, &tr, kLinesSql)
+        , counter(db, &tr, "select id, sira from efatura_sayac where onek = :O and yil = :Y with lock")
+        , counterUpdate(db, &tr, "update efatura_sayac set sira = :S where id = :ID")
+        , counterInsert(db, &tr,
+                        "insert into efatura_sayac (id, onek, yil, sira) values (gen_id(gen_efatura_sayac_id, 1), :O, :Y, 1)")
+        , mark(db, &tr,
+               "update fatura set efatura_profil = :P, efatura_no = :N, ettn = :E, efatura_tarihi = :T, "
+               "efatura_dosya = :D where id = :ID")
+    {
+    }
+    data::Transaction tr;
+    data::Query lock, head, lines, counter, counterUpdate, counterInsert, mark;
+};
+
+Issuer::Issuer(data::Database* db, Company company)
+    : m_db(db), m_company(std::move(company)), m_st(std::make_unique<Statements>(db))
+{
+}
+
+Issuer::~Issuer() = default;
 
 std::optional<Invoice> Issuer::load(int faturaId, data::Transaction* tr) const
 {
-    data::Query h(m_db, tr,
-                  "select f.*, c.unvani as c_unvani, c.adres as c_adres, c.adres_devami as c_adres_devami, "
-                  "c.vergi_dairesi as c_vergi_dairesi, c.vergi_no as c_vergi_no, c.ilce as c_ilce, c.sehir as c_sehir, "
-                  "c.ulke as c_ulke, c.adi as c_adi, c.soyadi as c_soyadi, c.efatura_mukellefi as c_mukellef, "
-                  "c.efatura_etiket as c_etiket, o.efatura_no as o_efatura_no, o.evrak_no as o_evrak_no, o.tarih as o_tarih "
-                  "from fatura f left join cari c on c.id = f.cari_id left join fatura o on o.id = f.iade_fatura_id "
-                  "where f.id = :ID");
+    data::Query h(m_db, tr, kHeadSql);
+    data::Query l(m_db, tr, kLinesSql);
+    bool found = false;
+    Invoice inv = read(h, l, faturaId, &found);
+    if (!found)
+        return std::nullopt;
+    return inv;
+}
+
+Invoice Issuer::read(data::Query& h, data::Query& l, int faturaId, bool* found) const
+{
     h.setParam("ID", faturaId);
     h.exec();
-    if (!h.next())
-        return std::nullopt;
+    *found = h.next();
+    if (!*found) {
+        h.close();
+        return {};
+    }
     Invoice inv;
     inv.id = faturaId;
     inv.evrakNo = text(h.value("EVRAK_NO"));
@@ -143,11 +189,6 @@ std::optional<Invoice> Issuer::load(int faturaId, data::Transaction* tr) const
         inv.profile = QStringLiteral("EARSIVFATURA");
     h.close();
 
-    data::Query l(m_db, tr,
-                  "select fs.*, s.stok_adi, s.kdv_muafiyet_kodu, b.unece_kodu from fatura_satir fs "
-                  "left join stok s on s.id = fs.stok_id "
-                  "left join birim b on b.id = (select first 1 b2.id from birim b2 where upper(b2.birim) = upper(s.birim) order by b2.id) "
-                  "where fs.fatura_id = :ID order by fs.id");
     l.setParam("ID", faturaId);
     l.exec();
     while (l.next()) {
@@ -168,13 +209,14 @@ std::optional<Invoice> Issuer::load(int faturaId, data::Transaction* tr) const
         line.exemptionCode = text(l.value("KDV_MUAFIYET_KODU"));
         inv.lines << line;
     }
+    l.close();
     inv.type = typeOf(inv);
     return inv;
 }
 
-QString Issuer::nextNumber(data::Transaction* tr, const QString& prefix, int year) const
+QString Issuer::nextNumber(const QString& prefix, int year)
 {
-    data::Query q(m_db, tr, "select id, sira from efatura_sayac where onek = :O and yil = :Y with lock");
+    data::Query& q = m_st->counter;
     q.setParams({{"O", prefix}, {"Y", year}});
     q.exec();
     int sira = 1;
@@ -182,13 +224,13 @@ QString Issuer::nextNumber(data::Transaction* tr, const QString& prefix, int yea
         sira = q.value("SIRA").toInt() + 1;
         const QVariant id = q.value("ID");
         q.close();
-        data::Query::execute(m_db, tr, "update efatura_sayac set sira = :S where id = :ID", {{"S", sira}, {"ID", id}});
+        m_st->counterUpdate.setParams({{"S", sira}, {"ID", id}});
+        m_st->counterUpdate.exec();
     } else {
         q.close();
         // A second till inserting the same first row meets the unique key and starts over.
-        data::Query::execute(m_db, tr,
-                             "insert into efatura_sayac (id, onek, yil, sira) values (gen_id(gen_efatura_sayac_id, 1), :O, :Y, 1)",
-                             {{"O", prefix}, {"Y", year}});
+        m_st->counterInsert.setParams({{"O", prefix}, {"Y", year}});
+        m_st->counterInsert.exec();
     }
     return prefix + QString::number(year) + QStringLiteral("%1").arg(sira, 9, 10, QLatin1Char('0'));
 }
@@ -198,12 +240,17 @@ IssueResult Issuer::issue(int faturaId, const QString& folder)
     static const QRegularExpression prefixRe(QStringLiteral("^[A-Z0-9]{3}$"));
     for (int attempt = 0;; ++attempt) {
         IssueResult r;
-        data::Transaction tr(m_db);
+        data::Transaction& tr = m_st->tr;
         QString written;
         try {
-            const QVariant locked =
-                data::Query::scalar(m_db, &tr, "select tipi from fatura where id = :ID with lock", {{"ID", faturaId}});
-            std::optional<Invoice> inv = load(faturaId, &tr);
+            m_st->lock.setParam("ID", faturaId);
+            m_st->lock.exec();
+            const QVariant locked = m_st->lock.next() ? m_st->lock.value(0) : QVariant();
+            m_st->lock.close();
+            bool found = false;
+            std::optional<Invoice> inv = read(m_st->head, m_st->lines, faturaId, &found);
+            if (!found)
+                inv.reset();
             if (!inv) {
                 tr.rollback();
                 r.problems << QStringLiteral("Fatura bulunamadı (%1).").arg(faturaId);
@@ -230,7 +277,7 @@ IssueResult Issuer::issue(int faturaId, const QString& folder)
                 tr.rollback();
                 return r;
             }
-            inv->number = nextNumber(&tr, prefix, inv->date.year());
+            inv->number = nextNumber(prefix, inv->date.year());
             if (inv->ettn.isEmpty())
                 inv->ettn = QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
             const QString path = QDir(folder).filePath(inv->number + QStringLiteral(".xml"));
@@ -241,15 +288,13 @@ IssueResult Issuer::issue(int faturaId, const QString& folder)
                 return r;
             }
             written = path;
-            data::Query::execute(m_db, &tr,
-                                 "update fatura set efatura_profil = :P, efatura_no = :N, ettn = :E, efatura_tarihi = :T, "
-                                 "efatura_dosya = :D where id = :ID",
-                                 {{"P", inv->profile},
+            m_st->mark.setParams({{"P", inv->profile},
                                   {"N", inv->number},
                                   {"E", inv->ettn},
                                   {"T", QDateTime::currentDateTime()},
                                   {"D", path},
                                   {"ID", faturaId}});
+            m_st->mark.exec();
             tr.commit();
             r.issued = true;
             r.number = inv->number;
@@ -259,6 +304,8 @@ IssueResult Issuer::issue(int faturaId, const QString& folder)
         } catch (const data::DbError& e) {
             if (!written.isEmpty())
                 QFile::remove(written);
+            for (data::Query* q : {&m_st->lock, &m_st->head, &m_st->lines, &m_st->counter})
+                q->close();
             try {
                 tr.rollback();
             } catch (const data::DbError&) {

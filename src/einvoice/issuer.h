@@ -3,10 +3,12 @@
 
 #include <QString>
 #include <QStringList>
+#include <memory>
 #include <optional>
 
 namespace data {
 class Database;
+class Query;
 class Transaction;
 } // namespace data
 
@@ -40,15 +42,20 @@ struct IssueResult {
 class Issuer {
 public:
     Issuer(data::Database* db, Company company);
+    ~Issuer();
 
     // The invoice as it would be issued now (number and ETTN as stored); nullopt when there is none.
     std::optional<Invoice> load(int faturaId, data::Transaction* tr) const;
     IssueResult issue(int faturaId, const QString& folder);
 
 private:
-    QString nextNumber(data::Transaction* tr, const QString& prefix, int year) const;
+    struct Statements;
+    Invoice read(data::Query& head, data::Query& lines, int faturaId, bool* found) const;
+    QString nextNumber(const QString& prefix, int year);
     data::Database* m_db;
     Company m_company;
+    // One transaction object and statements prepared once, reused invoice after invoice.
+    std::unique_ptr<Statements> m_st;
 };
 
 } // namespace einvoice
