@@ -4,9 +4,12 @@
 #include "tools/registration.h"
 #include "pos/raporkayit.h"
 #include "shell/giris.h"
+#include "shell/ilk_kurulum.h"
 #include "shell/mainform.h"
 #include "store/datamodule.h"
 #include "store/datamodule_firma.h"
+#include "store/install.h"
+#include "store/settings.h"
 #include "pos/registration.h"
 #include "shell/shutdown.h"
 #include "reports/datamodul_rapor.h"
@@ -20,6 +23,8 @@ int main(int argc, char** argv)
     QApplication::setApplicationName(QStringLiteral("ZELKA Rozuza  3.0.2.9.e"));
     // Qt's own dialog texts in Turkish, Turkish number and date formats from the start.
     ui::setupTurkishLocale(&app);
+    // Before the first database is opened: a user outside the engine's lock folder group.
+    store::prepareEngineLockFolder();
 
     // Created in this order and kept to the end of the run.
     TFrm_DataModule_Firma firma;
@@ -42,8 +47,18 @@ int main(int argc, char** argv)
     tools::registerWindows();
     reports::registerWindows();
 
+    QString suggestedCompany, suggestedUser;
+    if (TFrm_Ilk_Kurulum::needed()) {
+        // First run: nothing to log into yet. Cancelling it ends the program.
+        TFrm_Ilk_Kurulum first;
+        if (first.exec() != QDialog::Accepted)
+            return shell::shutdownRequested() ? shell::finishShutdown() : 0;
+        suggestedCompany = first.companyCode();
+        suggestedUser = first.userName();
+    }
     {
         TFrm_Giris login;
+        login.suggest(suggestedCompany, suggestedUser);
         login.exec();
     }
     // Connected now: the signals are ours again (see installShutdown).

@@ -1,6 +1,8 @@
 // rozuza-dbinit: builds the empty databases of a database folder, optionally with a demo company.
 #include "data/dberror.h"
 #include "store/dbbuilder.h"
+#include "store/install.h"
+#include "store/settings.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -14,7 +16,8 @@ int main(int argc, char** argv)
     p.setApplicationDescription(QStringLiteral("Rozuza veri tabanı klasörü oluşturur."));
     p.addHelpOption();
     p.addPositionalArgument(QStringLiteral("DIR"), QStringLiteral("Veri tabanı klasörü"));
-    const QCommandLineOption demo(QStringLiteral("demo"), QStringLiteral("Tanıtım şirketi ekle"));
+    const QCommandLineOption demo(QStringLiteral("demo"), QStringLiteral("Tanıtım şirketi ekle (ürünler, cariler, açılış fişi, faturalar, fişler ve bir günlük satış)"));
+    const QCommandLineOption bareDemo(QStringLiteral("demo-bos"), QStringLiteral("Tanıtım şirketini belgesiz kur (yalnız ürünler ve cariler)"));
     const QCommandLineOption user(QStringLiteral("admin-user"), QStringLiteral("Yönetici kullanıcı adı"), QStringLiteral("AD"));
     const QCommandLineOption pass(QStringLiteral("admin-password"), QStringLiteral("Yönetici şifresi"), QStringLiteral("SIFRE"));
     const QCommandLineOption products(QStringLiteral("products"), QStringLiteral("Üretilecek ürün sayısı"), QStringLiteral("N"));
@@ -24,10 +27,11 @@ int main(int argc, char** argv)
     const QCommandLineOption owner(QStringLiteral("owner"),
                                    QStringLiteral("Veri tabanlarının sahibi olacak Firebird kullanıcısı (sunucuda programın bağlandığı kullanıcı)"),
                                    QStringLiteral("KULLANICI"));
-    p.addOptions({demo, user, pass, products, accounts, movements, fill, owner});
+    p.addOptions({demo, bareDemo, user, pass, products, accounts, movements, fill, owner});
     p.process(app);
 
     QTextStream err(stderr);
+    store::prepareEngineLockFolder();
     if (p.isSet(owner)) {
         // The engine in this process trusts the name it is given: everything built here then
         // belongs to that user, who needs no further grant and no administrator's rights.
@@ -49,7 +53,8 @@ int main(int argc, char** argv)
             return 2;
         }
         store::BuildOptions o;
-        o.demo = p.isSet(demo);
+        o.demo = p.isSet(demo) || p.isSet(bareDemo);
+        o.demoDocuments = p.isSet(demo) && !p.isSet(bareDemo);
         o.adminUser = p.isSet(user) ? p.value(user) : qEnvironmentVariable("ROZUZA_ADMIN_USER");
         o.adminPassword = p.isSet(pass) ? p.value(pass) : qEnvironmentVariable("ROZUZA_ADMIN_PASSWORD");
         o.products = p.value(products).toInt();

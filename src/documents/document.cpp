@@ -95,6 +95,22 @@ const Layout& layoutOf(store::DocumentTable table)
     return layouts[0];
 }
 
+// Every document of this program run, so that a lock met on a row can be told apart: held
+// by another till, or by a window open here.
+static QList<const Document*>& liveDocuments()
+{
+    static QList<const Document*> all;
+    return all;
+}
+
+bool Document::editedHere(store::DocumentTable table, const QVariant& id)
+{
+    for (const Document* d : liveDocuments())
+        if (d->table() == table && d->isOpen() && !d->isViewOnly() && !id.isNull() && d->id() == id)
+            return true;
+    return false;
+}
+
 Document::Document(TFrm_DataModule* dm, store::DocumentTable table, QObject* parent)
     : QObject(parent)
     , m_dm(dm)
@@ -112,10 +128,12 @@ Document::Document(TFrm_DataModule* dm, store::DocumentTable table, QObject* par
         m_vat = copyOf(dm, m_layout.vatDataSet, m_tr, this);
         m_vat->setReadOnly(true);
     }
+    liveDocuments().append(this);
 }
 
 Document::~Document()
 {
+    liveDocuments().removeOne(this);
     if (!m_open)
         return;
     try {
@@ -287,7 +305,7 @@ void Document::carryIntoLines(const QString& field, const QVariant& value, bool 
     QString sql = QStringLiteral("update %1 set %2 = :V where %3 = :ID")
                       .arg(m_layout.linesTable, columnName(field), m_layout.linkField);
     // Lines taken from a dispatch note keep what the note says.
-    if (onlyOwnLines && m_lines->hasField(QStringLiteral("IRSALIYE_ID")))
+    if (onlyOwnLines && carriesDispatchLink())
         sql += QStringLiteral(" and coalesce(irsaliye_id, 0) = 0");
     data::Query::execute(m_dm->IBDatabase, m_tr, sql, {{QStringLiteral("V"), value}, {kId, m_id}});
     m_lines->refresh();
@@ -504,6 +522,10 @@ int Document::transferDispatchNotes(const QList<QVariant>& irsaliyeIds)
             source.setParam(QStringLiteral("ID"), irsaliye);
             source.exec();
             const QList<QVariantMap> rows = source.fetchAll();
+            // A note without lines would be marked invoiced with nothing on the invoice, and
+            // could then neither be edited nor taken back.
+            if (rows.isEmpty())
+                throw std::runtime_error("Satırı olmayan irsaliye faturaya aktarılamaz; hiçbir satır aktarılmadı.");
             for (const QVariantMap& r : rows) {
                 insert.setParams({{QStringLiteral("F"), m_id},
                                   {QStringLiteral("GC"), m_header->value(QStringLiteral("GIRIS_CIKIS"))},
@@ -538,7 +560,7 @@ int Document::transferOrderLines(const QList<QVariant>& siparisSatirIds, QString
     return withinSavepoint("ORDER_TRANSFER", [&] {
         int added = 0;
         data::Query source(db, m_tr,
-                           QStringLiteral("select s.stok_id, s.bekleyen_miktar, s.statu, s.statu_siparis, s.fiyat, s.kdv_durum, "
+                           QStringLiteral("select s.siparis_id, s.stok_id, s.bekleyen_miktar, s.statu, s.statu_siparis, s.fiyat, s.kdv_durum, "
                                           "s.kdv_orani, s.iskonto_orani, s.alt_isk, st.stok_adi from siparis_satir s "
                                           "left join stok st on st.id = s.stok_id where s.id = :ID"));
         const QString columns = invoice ? QStringLiteral(", fiyat, kdv_durum, kdv_orani, iskonto_orani, alt_isk") : QString();
@@ -585,6 +607,9 @@ int Document::transferOrderLines(const QList<QVariant>& siparisSatirIds, QString
             } catch (const data::DbError& e) {
                 if (!e.isLockConflict())
                     throw;
+                if (editedHere(store::DocumentTable::Siparis, r.value(QStringLiteral("SIPARIS_ID"))))
+                    throw std::runtime_error("Sipariş satırı açık olan sipariş penceresinde değiştirildi; önce o pencereyi "
+                                             "kaydedin ya da kapatın. Hiçbir satır aktarılmadı.");
                 throw std::runtime_error("Sipariş satırı şu anda başka bir kullanıcı tarafından aktarılıyor; "
                                          "hiçbir satır aktarılmadı.");
             }
@@ -624,9 +649,10 @@ bool Document::accountLocked() const
     if (!m_lines || lineCount() == 0)
         return false;
     QStringList links;
-    for (const char* f : {"IRSALIYE_ID", "SIPARIS_SATIR_ID"})
-        if (m_lines->hasField(QLatin1String(f)))
-            links << QStringLiteral("coalesce(%1, 0) <> 0").arg(QLatin1String(f));
+    if (carriesDispatchLink())
+        links << QStringLiteral("coalesce(irsaliye_id, 0) <> 0");
+    if (m_lines->hasField(QStringLiteral("SIPARIS_SATIR_ID")))
+        links << QStringLiteral("coalesce(siparis_satir_id, 0) <> 0");
     if (links.isEmpty())
         return false;
     const QString sql = QStringLiteral("select first 1 1 from %1 where %2 = :ID and (%3)")
@@ -634,9 +660,17 @@ bool Document::accountLocked() const
     return !data::Query::scalar(m_dm->IBDatabase, m_tr, sql, {{kId, m_id}}).isNull();
 }
 
+// On a dispatch note's own lines IRSALIYE_ID is the link to their header, not to a note
+// they were taken from.
+bool Document::carriesDispatchLink() const
+{
+    return m_lines && m_lines->hasField(QStringLiteral("IRSALIYE_ID"))
+           && m_layout.linkField.compare(QLatin1String("IRSALIYE_ID"), Qt::CaseInsensitive) != 0;
+}
+
 bool Document::linkedToDispatch() const
 {
-    if (!m_lines || !m_lines->hasField(QStringLiteral("IRSALIYE_ID")))
+    if (!carriesDispatchLink())
         return false;
     const QString sql = QStringLiteral("select first 1 1 from %1 where %2 = :ID and coalesce(irsaliye_id, 0) <> 0")
                             .arg(m_layout.linesTable, m_layout.linkField);

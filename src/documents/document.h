@@ -122,10 +122,15 @@ public:
     // it written. Returns the lines added.
     int transferOrderLines(const QList<QVariant>& siparisSatirIds, QStringList* skipped = nullptr);
 
+    // A document of `table` with key `id` is open for editing in this program run.
+    static bool editedHere(store::DocumentTable table, const QVariant& id);
+
     // A line came from a dispatch note or an order: the account can no longer change.
     bool accountLocked() const;
     // The lock as it is recomputed after a line was deleted: dispatch links only.
     bool linkedToDispatch() const;
+    // The lines carry a link to a dispatch note they were taken from (invoice lines do).
+    bool carriesDispatchLink() const;
 
     // Writes what is pending, takes the number of a numbered new document under the settings
     // row's lock (another till may have saved the proposed one meanwhile: the next free one is

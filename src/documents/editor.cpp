@@ -10,6 +10,7 @@
 #include "pos/errorsound.h"
 #include "store/datamodule.h"
 #include "store/numberformat.h"
+#include "ui/buddies.h"
 #include "ui/datagrid.h"
 #include "ui/dateedit.h"
 #include "ui/enterastab.h"
@@ -221,14 +222,14 @@ QLayout* DocumentEditor::detailsForm(QWidget* page, bool withExtra)
         form->addRow(label, d);
         m_binder->bind(d, QLatin1String(field));
     };
-    auto memo = [&](const char* name, const QString& label, const char* field, int maxHeight) {
+    auto memo = [&](const char* name, const QString& label, const char* field, int maxHeight, int maxLength) {
         auto* m = new QPlainTextEdit(page);
         m->setObjectName(QLatin1String(name));
         m->setTabChangesFocus(true);
         if (maxHeight > 0)
             m->setMaximumHeight(maxHeight);
         form->addRow(label, m);
-        m_binder->bind(m, QLatin1String(field));
+        m_binder->bind(m, QLatin1String(field), maxLength);
     };
     text("ed_unvani", 100, QStringLiteral("Adı/Ünvanı :"), "UNVANI");
     text("ed_adres", 100, QStringLiteral("Adres :"), "ADRES");
@@ -238,8 +239,8 @@ QLayout* DocumentEditor::detailsForm(QWidget* page, bool withExtra)
     date("de_gonderim_tarihi", QStringLiteral("Gönderim Tarihi :"), "GONDERIM_TARIHI");
     date("de_teslim_tarihi", QStringLiteral("Teslim Tarihi :"), "TESLIM_TARIHI");
     text("ed_teslim_sekli", 50, QStringLiteral("Teslim Şekli :"), "TESLIM_SEKLI");
-    memo("me_teslim_yeri", QStringLiteral("Teslim Yeri :"), "TESLIM_YERI", 60);
-    memo("me_notlar", QStringLiteral("Notlar :"), "NOTLAR", 0);
+    memo("me_teslim_yeri", QStringLiteral("Teslim Yeri :"), "TESLIM_YERI", 60, 250);
+    memo("me_notlar", QStringLiteral("Notlar :"), "NOTLAR", 0, 0);
     if (withExtra) {
         text("ed_aciklama", 200, QStringLiteral("Açıklama :"), "ACIKLAMA");
         text("ed_fis_no", 20, QStringLiteral("Hızlı Satış Fiş No :"), "FIS_NO");
@@ -274,6 +275,8 @@ QLineEdit* DocumentEditor::barcodeBox(QWidget* page)
     m_barkod = textBox("Ed_Barkod", 40, page);
     m_barkod->setPlaceholderText(QStringLiteral("Barkod / Ürün Kodu"));
     m_barkod->setMinimumWidth(180);
+    // A scanner ends each code with Return: it adds the line instead of moving on.
+    m_barkod->setProperty(ui::EnterAsTab::kOptOut, true);
     m_editOnly << m_barkod;
     connect(m_barkod, &QLineEdit::returnPressed, this, &DocumentEditor::Ed_BarkodReturn);
     return m_barkod;
@@ -311,6 +314,7 @@ void DocumentEditor::afterOpen()
         d->setFixedWidth(130);
     if (m_kind)
         m_kind->setCurrentIndex(m_kind->findData(m_doc->tipi())); // -1: the kind has no entry
+    ui::linkCaptions(this);
     m_binder->load();
     m_tabs->setCurrentIndex(0);
     const bool view = m_doc->isViewOnly();
@@ -407,7 +411,7 @@ void DocumentEditor::bt_urun_ekleClick()
         pickerMode(),
         [this](const QVariant& stokId, double miktar, const QVariantMap&) {
             ui::guarded(this, [&] {
-                const int row = m_doc->addLine({stokId, miktar > 0 ? miktar : 1.0, {}});
+                const int row = m_doc->addLine({stokId, miktar, {}});
                 m_grid->setCurrentRow(m_grid->rowOfSource(row));
             });
         },

@@ -12,7 +12,10 @@
 #include <QEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QTextCursor>
 #include <QTimeEdit>
+
+#include <algorithm>
 
 namespace documents {
 
@@ -88,19 +91,38 @@ QVariant HeaderBinder::stored(const QString& field) const
 void HeaderBinder::bind(QLineEdit* edit, const QString& field)
 {
     m_bindings.append({edit, field});
-    connect(edit, &QLineEdit::editingFinished, this, [this, edit, field] { commit(field, textValue(edit->text())); });
+    connect(edit, &QLineEdit::editingFinished, this, [this, edit, field] {
+        edit->setModified(false);
+        commit(field, textValue(edit->text()));
+    });
 }
 
-void HeaderBinder::bind(QPlainTextEdit* edit, const QString& field)
+void HeaderBinder::bind(QPlainTextEdit* edit, const QString& field, int maxLength)
 {
     m_bindings.append({edit, field});
+    if (maxLength > 0) {
+        connect(edit, &QPlainTextEdit::textChanged, edit, [edit, maxLength] {
+            const QString text = edit->toPlainText();
+            if (text.size() <= maxLength)
+                return;
+            QTextCursor c = edit->textCursor();
+            const int pos = std::min(c.position(), maxLength);
+            const QSignalBlocker block(edit);
+            edit->setPlainText(text.left(maxLength));
+            c = edit->textCursor();
+            c.setPosition(pos);
+            edit->setTextCursor(c);
+        });
+    }
     edit->installEventFilter(new FocusOutWatcher(edit, [this, edit, field] { commit(field, textValue(edit->toPlainText())); }));
 }
 
 void HeaderBinder::bind(ui::NumberEdit* edit, const QString& field, Write write)
 {
     m_bindings.append({edit, field, write});
-    connect(edit, &ui::NumberEdit::valueChanged, this, [this, field](const QVariant& v) { commit(field, v); });
+    // Written when the user is done with the box: a write per keystroke re-posts the lines and
+    // the read-back would reformat the box under the caret.
+    connect(edit, &ui::NumberEdit::valueCommitted, this, [this, field](const QVariant& v) { commit(field, v); });
 }
 
 void HeaderBinder::bind(ui::DateEdit* edit, const QString& field)
@@ -172,10 +194,24 @@ void HeaderBinder::show(const Binding& b)
         e->setChecked(v.toString() == QLatin1String("True"));
 }
 
+// A box the user is typing in keeps what is typed: it is written when the user leaves it.
+static bool beingTyped(QWidget* w)
+{
+    if (!w || !w->hasFocus())
+        return false;
+    if (auto* e = qobject_cast<ui::NumberEdit*>(w))
+        return e->isBeingEdited();
+    if (auto* e = qobject_cast<QLineEdit*>(w))
+        return e->isModified();
+    return false;
+}
+
 void HeaderBinder::load()
 {
     m_loading = true;
     for (const Binding& b : m_bindings) {
+        if (beingTyped(b.editor))
+            continue;
         const QSignalBlocker block(b.editor.data());
         show(b);
     }

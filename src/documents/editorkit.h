@@ -42,7 +42,8 @@ public:
         Amount, // setAmountValue: the lines are re-posted
     };
     void bind(QLineEdit* edit, const QString& field);
-    void bind(QPlainTextEdit* edit, const QString& field);
+    // `maxLength` > 0: typing and pasting stop at the column's width.
+    void bind(QPlainTextEdit* edit, const QString& field, int maxLength = 0);
     void bind(ui::NumberEdit* edit, const QString& field, Write write = Write::Plain);
     void bind(ui::DateEdit* edit, const QString& field);
     void bind(QTimeEdit* edit, const QString& field);

@@ -191,7 +191,7 @@ void TFrm_Irsaliye_Liste::bt_sorgulaClick()
 
 bool TFrm_Irsaliye_Liste::invoiced() const
 {
-    const QVariant f = result()->value(QStringLiteral("FATURA_ID"));
+    const QVariant f = currentValue(QStringLiteral("FATURA_ID"));
     return !f.isNull() && f.toLongLong() != 0;
 }
 

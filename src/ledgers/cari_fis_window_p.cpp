@@ -4,6 +4,7 @@
 #include "data/datasetmodel.h"
 #include "documents/editorkit.h"
 #include "store/datamodule.h"
+#include "ui/buddies.h"
 #include "ui/enterastab.h"
 #include "ui/errorbox.h"
 #include "ui/lookupcombo.h"
@@ -175,6 +176,7 @@ void ReceiptWindow::afterOpen()
     const int tipi = document()->tipi();
     m_kind->setCurrentIndex(m_kind->findData(tipi));
     showKind(tipi);
+    ui::linkCaptions(this);
     m_binder->load();
     headerShown();
     const bool view = document()->isViewOnly();

@@ -249,6 +249,9 @@ Statement cariHareketSql(const CariHareketFilter& f)
         const QString first = params.bind(f.from);
         // Undated rows sort first in the running balance, so they are carried too.
         carried.add(QStringLiteral("(h.tarih < %1 or h.tarih is null)").arg(first));
+        // What is carried in is what the rows are filtered by, so that a kind's statement over a
+        // period adds up to the same as without the period.
+        rowConditions(carried, f, QStringLiteral("h"), false);
         // Filtered by more than the dates, the statement carries only the accounts it shows.
         Conditions other(&params);
         rowConditions(other, f, QStringLiteral("y"), false);

@@ -15,6 +15,7 @@
 #include "reports/datamodul_rapor.h"
 #include "store/codes.h"
 #include "store/datamodule.h"
+#include "ui/buddies.h"
 #include "ui/datagrid.h"
 #include "ui/dateedit.h"
 #include "ui/enterastab.h"
@@ -378,7 +379,7 @@ QWidget* ReceiptEditor::buildDetails()
     m_binder->bind(gonderim, QStringLiteral("GONDERIM_TARIHI"));
     m_binder->bind(teslim, QStringLiteral("TESLIM_TARIHI"));
     m_binder->bind(teslimSekli, QStringLiteral("TESLIM_SEKLI"));
-    m_binder->bind(teslimYeri, QStringLiteral("TESLIM_YERI"));
+    m_binder->bind(teslimYeri, QStringLiteral("TESLIM_YERI"), 250);
     m_binder->bind(notlar, QStringLiteral("NOTLAR"));
     return page;
 }
@@ -411,6 +412,7 @@ bool ReceiptEditor::startCopy(const QVariant& sourceId, QWidget* parent)
 void ReceiptEditor::afterOpen()
 {
     showKind();
+    ui::linkCaptions(this);
     m_binder->load();
     m_tabs->setCurrentIndex(0);
     const bool view = m_doc->isViewOnly();
@@ -490,7 +492,7 @@ void ReceiptEditor::bt_urun_ekleClick()
         m_transfer ? 11 : 1,
         [this](const QVariant& stokId, double miktar, const QVariantMap&) {
             ui::guarded(this, [&] {
-                const int row = m_doc->addProduct(stokId, miktar > 0 ? miktar : 1.0);
+                const int row = m_doc->addProduct(stokId, miktar);
                 m_grid->setCurrentRow(m_grid->rowOfSource(row));
             });
         },

@@ -16,6 +16,7 @@
 #include "ui/lookup.h"
 #include "ui/lookupcombo.h"
 #include "ui/messageservice.h"
+#include "ui/stayopenmenu.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -104,7 +105,8 @@ TFrm_Stok_Fis_Liste::TFrm_Stok_Fis_Liste(QWidget* parent) : QWidget(parent, Qt::
     m_tipler->setPopupMode(QToolButton::InstantPopup);
     m_tipler->setToolButtonStyle(Qt::ToolButtonTextOnly);
     m_tipler->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    auto* kinds = new QMenu(m_tipler);
+    // Several kinds are ticked in one go, as in the other lists.
+    auto* kinds = new ui::StayOpenMenu(m_tipler);
     for (int t = codes::StokFisTipi::StokGiris; t <= codes::StokFisTipi::DepoTransfer; ++t) {
         QAction* a = kinds->addAction(codes::stokFisMenuCaption(t));
         a->setCheckable(true);

@@ -123,8 +123,13 @@ void ListWindow::focusRow(const QVariant& id)
 
 QVariant ListWindow::currentId() const
 {
+    return currentValue(QStringLiteral("ID"));
+}
+
+QVariant ListWindow::currentValue(const QString& field) const
+{
     const int row = m_grid->currentSourceRow();
-    return row < 0 ? QVariant() : m_ds->value(row, QStringLiteral("ID"));
+    return row < 0 ? QVariant() : m_ds->value(row, field);
 }
 
 bool ListWindow::haveRow(const QString& emptyMessage)

@@ -35,6 +35,8 @@ public:
     bool hasSearched() const { return m_searched; }
     // The key of the grid's current row; NULL without one.
     QVariant currentId() const;
+    // A column of the grid's current (selected) row, which need not be the dataset's.
+    QVariant currentValue(const QString& field) const;
     // Re-runs the last search, keeping the current row; nothing before the first search.
     void refreshResult();
 

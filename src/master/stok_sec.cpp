@@ -222,6 +222,13 @@ void TFrm_Stok_Sec::bt_urun_secClick()
 void TFrm_Stok_Sec::addLine(int row)
 {
     if (m_sink) {
+        // A document line needs something to move; a typo must not become one piece.
+        if (m_miktar->number() <= 0) {
+            ui::MessageService::warning(QStringLiteral("Eklenecek miktar sıfırdan büyük olmalıdır !"), this);
+            m_miktar->setFocus(Qt::OtherFocusReason);
+            m_miktar->selectAll();
+            return;
+        }
         QVariantMap product;
         for (const QString& f : m_ds->fieldNames())
             product.insert(f, m_ds->value(row, f));

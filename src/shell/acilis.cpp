@@ -41,6 +41,7 @@ Remembered readRemembered()
         return r;
     QSettings ini(path, QSettings::IniFormat);
     ini.beginGroup(QStringLiteral("ACILIS"));
+    r.written = ini.contains(QStringLiteral("ANIMSA"));
     r.animsa = ini.value(QStringLiteral("ANIMSA")).toString() == codes::True;
     r.firma = ini.value(QStringLiteral("FIRMA")).toString();
     r.kullanici = ini.value(QStringLiteral("KULLANICI")).toString();

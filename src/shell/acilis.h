@@ -13,6 +13,7 @@ struct Remembered {
     QString firma;
     QString kullanici;
     QString sifre;       // plain; stored scrambled
+    bool written = false; // [ACILIS] ANIMSA is in the file: someone has logged in here before
 };
 
 // Missing file or keys read as empty.

@@ -87,6 +87,12 @@ TFrm_Giris::TFrm_Giris(QWidget* parent) : QDialog(parent)
         move(s->availableGeometry().center() - rect().center());
 }
 
+void TFrm_Giris::suggest(const QString& company, const QString& user)
+{
+    m_suggestedCompany = company;
+    m_suggestedUser = user;
+}
+
 void TFrm_Giris::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
@@ -116,6 +122,8 @@ void TFrm_Giris::load()
     bt_tamam->setEnabled(ui::guarded(this, [this] { FormShow(); }));
     if (bt_tamam->isEnabled() && Chk_Animsa->isChecked())
         bt_tamam->setFocus();
+    else if (bt_tamam->isEnabled() && m_prefilled && !Ed_Kullanici->text().isEmpty())
+        Ed_Sifre->setFocus();
 }
 
 void TFrm_Giris::FormShow()
@@ -137,6 +145,13 @@ void TFrm_Giris::FormShow()
     Cmb_Firma->setEditText(remembered.firma);
     Ed_Kullanici->setText(remembered.kullanici);
     Ed_Sifre->setText(remembered.sifre);
+    // Nobody has logged in here yet: a newcomer should not have to know the company's code.
+    if (!remembered.written && Cmb_Firma->count() > 0) {
+        const int i = Cmb_Firma->findText(m_suggestedCompany, Qt::MatchExactly);
+        Cmb_Firma->setEditText(Cmb_Firma->itemText(i >= 0 ? i : 0));
+        Ed_Kullanici->setText(m_suggestedUser);
+        m_prefilled = true;
+    }
 }
 
 bool TFrm_Giris::eventFilter(QObject* watched, QEvent* event)

@@ -19,6 +19,9 @@ public:
     // happens right after the window first appears, so that it appears without waiting for
     // the database engine to start; "&Tamam" stays disabled until then.
     bool isLoaded() const { return m_loaded; }
+    // What a first start shows when nobody has logged in with these settings yet: the company
+    // (the first of the list when empty or unknown) and the user name, the caret then in the password.
+    void suggest(const QString& company, const QString& user);
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -38,6 +41,9 @@ private:
     QPushButton* bt_iptal;
     QPushButton* bt_tamam;
     QString m_folder;
+    QString m_suggestedCompany;
+    QString m_suggestedUser;
+    bool m_prefilled = false;
     bool m_shown = false;
     bool m_loadScheduled = false;
     bool m_loaded = false;

@@ -150,7 +150,7 @@ TFrm_DataModule::TFrm_DataModule(QObject* parent) : QObject(parent)
                              "SIPARIS_SATIR");
 
     Tbl_Stok_Fis = make("Tbl_Stok_Fis", Tr_Edit,
-                        "select stok_fis.*, cari.unvani as cari_unvani, cari.sehir, cari.telefon_1, cari.telefon_2, "
+                        "select stok_fis.*, cari.unvani, cari.unvani as cari_unvani, cari.sehir, cari.telefon_1, cari.telefon_2, "
                         "depo.depo_adi from stok_fis left join cari on cari.id = stok_fis.cari_id "
                         "left join depo on depo.id = stok_fis.depo_id where stok_fis.id = :ID",
                         "STOK_FIS", "GEN_STOK_FIS_ID");

@@ -1,5 +1,6 @@
 #include "dbbuilder.h"
 
+#include "demo_p.h"
 #include "password.h"
 #include "schemaupgrade.h"
 #include "settings.h"
@@ -10,6 +11,7 @@
 #include "data/script.h"
 #include "data/transaction.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
 #include <QTemporaryFile>
@@ -132,8 +134,29 @@ void addDemoCompany(const QString& dir, const BuildOptions& o)
                          {{"U", QStringLiteral("ÖZTÜRK ÇİFTLİĞİ")}, {"S", QStringLiteral("BURSA")}});
     tr.commit();
     db.close();
+    if (o.demoDocuments)
+        addDemoDocuments(companyPath(dir, dataYol));
     if (o.products || o.accounts || o.movements)
         fillCompany(companyPath(dir, dataYol), o.products, o.accounts, o.movements);
+}
+
+// The shop's own company: a copy of the empty template named as the company window names one.
+void addCompany(const QString& dir, const BuildOptions& o)
+{
+    const QString dataYol = QDateTime::currentDateTime().toString(QStringLiteral("yyyy_MM_dd_HH_mm_ss"));
+    if (!QFile::copy(templatePath(dir), companyPath(dir, dataYol)))
+        throw BuildError(QStringLiteral("Şirket veri tabanı kopyalanamadı: %1").arg(companyPath(dir, dataYol)));
+    QFile::setPermissions(companyPath(dir, dataYol), QFile::ReadOwner | QFile::WriteOwner);
+    data::Database reg;
+    reg.setDatabaseName(registryPath(dir));
+    reg.open();
+    data::Transaction rt(&reg);
+    data::Query::execute(&reg, &rt,
+                         "insert into firma_tanim (id, firma_kodu, unvani, vergi_no, data_yol) "
+                         "values (gen_id(gen_firma_tanim_id, 1), :K, :U, :V, :D)",
+                         {{"K", o.companyCode}, {"U", o.companyName}, {"V", o.companyTaxNo}, {"D", dataYol}});
+    rt.commit();
+    reg.close();
 }
 
 } // namespace
@@ -168,6 +191,8 @@ void buildFolder(const QString& dir, const BuildOptions& o)
         }
         if (o.demo)
             addDemoCompany(dir, o);
+        if (!o.companyCode.isEmpty())
+            addCompany(dir, o);
     } catch (const data::DbError& e) {
         throw BuildError(e.message());
     }

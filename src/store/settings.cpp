@@ -1,12 +1,21 @@
 #include "settings.h"
+#include "install.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QHash>
 #include <QRegularExpression>
+#include <QSaveFile>
+#include <QStandardPaths>
 #include <QStringDecoder>
 #include <QUrl>
+
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
 
 namespace store {
 
@@ -25,6 +34,8 @@ QString& settingsDirOverride()
 }
 } // namespace
 
+bool isInstalled() { return QFileInfo::exists(programDir() + QStringLiteral("/kurulu")); }
+
 QString settingsDir()
 {
     if (!settingsDirOverride().isEmpty())
@@ -32,7 +43,56 @@ QString settingsDir()
     const QString fromEnv = qEnvironmentVariable("ROZUZA_AYARLAR");
     if (!fromEnv.isEmpty())
         return fromEnv;
+    if (isInstalled())
+        return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + QStringLiteral("/rozuza/Ayarlar");
     return programDir() + QStringLiteral("/Ayarlar");
+}
+
+QString defaultDatabaseFolder()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/rozuza/Veri");
+}
+
+bool writeDbSettings(const QString& folder)
+{
+    const QString dir = settingsDir();
+    if (!QFileInfo(dir).isDir()) {
+        if (!QDir().mkpath(dir))
+            return false;
+        QFile::setPermissions(dir, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+    QSaveFile file(settingsFile(QStringLiteral("Db_Ayar.ini")));
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    file.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+    file.write(QStringLiteral("[DB_YOL]\nVeri Tabani Yol=%1\n").arg(folder).toUtf8());
+    return file.commit();
+}
+
+QString prepareEngineLockFolder()
+{
+#ifdef Q_OS_UNIX
+    if (qEnvironmentVariableIsSet("FIREBIRD_LOCK"))
+        return {};
+    const QByteArray standard = "/tmp/firebird";
+    if (::access(standard.constData(), W_OK | X_OK) == 0)
+        return {};
+    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    const QString own = QFileInfo(runtime).isDir() && !runtime.isEmpty()
+                            ? runtime + QStringLiteral("/rozuza-firebird")
+                            : QDir::tempPath() + QStringLiteral("/rozuza-firebird-%1").arg(::getuid());
+    const QByteArray path = QFile::encodeName(own);
+    ::mkdir(path.constData(), 0700);
+    // In a shared /tmp the name may have been taken by someone else first: only a real folder
+    // of our own will do.
+    struct stat st {};
+    if (::lstat(path.constData(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::getuid())
+        return {};
+    qputenv("FIREBIRD_LOCK", path);
+    return own;
+#else
+    return {};
+#endif
 }
 
 void setSettingsDir(const QString& dir) { settingsDirOverride() = dir; }

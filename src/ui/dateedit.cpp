@@ -37,6 +37,22 @@ bool isInputPosition(const QString& mask, int position)
     return false;
 }
 
+// A click into an empty box puts the caret on the first digit: the mask otherwise leaves it
+// where the mouse was, and the digits typed then fall off the end of the box.
+class StartWhenEmpty : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::MouseButtonRelease || event->type() == QEvent::FocusIn) {
+            auto* edit = static_cast<QLineEdit*>(watched);
+            if (edit->displayText().remove(u'.').trimmed().isEmpty())
+                QMetaObject::invokeMethod(edit, [edit] { edit->setCursorPosition(0); }, Qt::QueuedConnection);
+        }
+        return QObject::eventFilter(watched, event);
+    }
+};
+
 } // namespace
 
 DateEdit::DateEdit(QWidget* parent)
@@ -44,6 +60,7 @@ DateEdit::DateEdit(QWidget* parent)
 {
     setInputMask(QStringLiteral("99.99.9999;") + kBlank);
     setText(QString());
+    installEventFilter(new StartWhenEmpty(this));
     QAction* pick = addAction(style()->standardIcon(QStyle::SP_ArrowDown), QLineEdit::TrailingPosition);
     pick->setToolTip(QStringLiteral("Takvim"));
     connect(pick, &QAction::triggered, this, &DateEdit::showCalendar);

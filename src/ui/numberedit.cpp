@@ -44,6 +44,15 @@ void NumberEdit::setValue(const QVariant& value)
     const double v = value.toDouble(&ok);
     keep(value.isNull() || !ok ? std::nullopt : std::optional<double>(v));
     showValue();
+    commitTyped();
+}
+
+void NumberEdit::commitTyped()
+{
+    if (m_value == m_committed)
+        return;
+    m_committed = m_value;
+    emit valueCommitted(value());
 }
 
 void NumberEdit::keep(std::optional<double> value)
@@ -73,15 +82,19 @@ void NumberEdit::keyPressEvent(QKeyEvent* event)
         return;
     }
     QLineEdit::keyPressEvent(event);
-    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
         showValue();
+        commitTyped();
+    }
 }
 
 void NumberEdit::focusOutEvent(QFocusEvent* event)
 {
     QLineEdit::focusOutEvent(event);
-    if (event->reason() != Qt::PopupFocusReason)
+    if (event->reason() != Qt::PopupFocusReason) {
         showValue();
+        commitTyped();
+    }
 }
 
 // Regroups the integer part as the user types, so the box never shows an ungrouped number,

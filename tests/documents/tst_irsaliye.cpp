@@ -175,6 +175,78 @@ private slots:
                  2);
     }
 
+    // "Stoklara İşle" on a note decides whether its lines post stock, whichever way it was
+    // set first and whether lines were there before the change.
+    void stockFlag_data()
+    {
+        QTest::addColumn<QString>("before"); // set before the lines; empty: the default
+        QTest::addColumn<QString>("after");  // set after the lines; empty: left
+        QTest::addColumn<int>("movements");
+        QTest::newRow("default posts") << "" << "" << 2;
+        QTest::newRow("unticked after the lines") << "" << "False" << 0;
+        QTest::newRow("unticked before the lines") << "False" << "" << 0;
+        QTest::newRow("ticked again after the lines") << "False" << "True" << 2;
+    }
+    void stockFlag()
+    {
+        QFETCH(QString, before);
+        QFETCH(QString, after);
+        QFETCH(int, movements);
+        Document d(fx_.dm.get(), DocumentTable::Irsaliye);
+        d.start(codes::Tipi::SatisIrsaliye);
+        d.setHeaderValue("CARI_ID", cari);
+        if (!before.isEmpty())
+            d.setHeaderValue("STOK_ISLE", before);
+        d.addLine({stok1, 1.0, {}});
+        d.addLine({stok2, 2.0, {}});
+        if (!after.isEmpty())
+            d.setHeaderValue("STOK_ISLE", after);
+        d.save();
+        const QString flag = movements ? QStringLiteral("True") : QStringLiteral("False");
+        QCOMPARE(committed("select count(*) from irsaliye_satir where irsaliye_id = :ID and stok_isle = :F",
+                           {{"ID", d.id()}, {"F", flag}}).toInt(), 2);
+        QCOMPARE(committed("select count(*) from stok_hareket where irsaliye_ref = :ID", {{"ID", d.id()}}).toInt(), movements);
+    }
+
+    // An ordinary note keeps its account free; one with a line from an order locks it.
+    void accountLock()
+    {
+        const QVariant n = note(codes::Tipi::SatisIrsaliye, cari, {1, 2});
+        Document d(fx_.dm.get(), DocumentTable::Irsaliye);
+        QVERIFY(d.open(n, OpenMode::Edit));
+        QVERIFY(!d.accountLocked());
+        QVERIFY(!d.linkedToDispatch());
+        d.setHeaderValue("CARI_ID", other);
+        d.save();
+        QCOMPARE(committed("select cari_id from irsaliye where id = :ID", {{"ID", n}}).toInt(), other);
+        // The editor lets the account be changed.
+        testsupport::OnModal<TFrm_Irsaliye> opened([&](TFrm_Irsaliye* w) {
+            const auto leave = qScopeGuard([w] { cancelIfOpen(w); });
+            QVERIFY(w->findChild<ui::LookupCombo*>("lc_cari")->isEnabled());
+            QVERIFY(w->findChild<QPushButton*>("bt_yeni_cari")->isEnabled());
+        });
+        TFrm_Irsaliye::openExisting(n, OpenMode::Edit, nullptr);
+        QVERIFY(opened.happened());
+    }
+
+    // A note without lines is refused by a transfer, and stays open to be invoiced later.
+    void emptyNoteIsNotTransferred()
+    {
+        Document empty(fx_.dm.get(), DocumentTable::Irsaliye);
+        empty.start(codes::Tipi::SatisIrsaliye);
+        empty.setHeaderValue("CARI_ID", cari);
+        empty.save();
+        const QVariant full = note(codes::Tipi::SatisIrsaliye, cari, {3});
+        Document inv(fx_.dm.get(), DocumentTable::Fatura);
+        inv.start(codes::Tipi::SatisFatura);
+        inv.setHeaderValue("CARI_ID", cari);
+        QVERIFY_THROWS_EXCEPTION(std::runtime_error, inv.transferDispatchNotes({full, empty.id()}));
+        QCOMPARE(inv.lineCount(), 0);
+        inv.cancel();
+        for (const QVariant& id : {empty.id(), full})
+            QCOMPARE(committed("select fatura_irsaliye from irsaliye where id = :ID", {{"ID", id}}).toString(), QStringLiteral("I"));
+    }
+
     // The editor through the main window: a sales note gets its number, takes lines by barcode
     // and is saved; the invoice editor's tab then offers it and takes it over.
     void editorAndTabs()
@@ -342,7 +414,28 @@ private slots:
         QCOMPARE(search("iğne 50", "rb_tum"), 0);
         QCOMPARE(search("ÇARŞI", "rb_faturalastirilacak"), 1);
         QCOMPARE(search("ÇARŞI", "rb_faturalandirilan"), 1);
+        // The selected row decides, not the list's first: with the invoiced note first, the open
+        // note in the second row opens for editing.
+        QCOMPARE(search("ÇARŞI", "rb_tum"), 2);
+        const int openRow = w->grid()->rawValue(0, "ID") == open ? 0 : 1;
+        w->grid()->setCurrentRow(openRow);
+        {
+            testsupport::OnModal<TFrm_Irsaliye> edited([&](TFrm_Irsaliye* e) {
+                QCOMPARE(e->document()->id(), open);
+                cancelIfOpen(e);
+            });
+            answers.clear();
+            w->findChild<QPushButton*>("bt_duzenle")->click();
+            QVERIFY(edited.happened());
+            QVERIFY(answers.texts().isEmpty());
+        }
+        w->grid()->setCurrentRow(1 - openRow);
+        answers.clear();
+        w->findChild<QPushButton*>("bt_duzenle")->click();
+        QCOMPARE(answers.texts(), QStringList{QStringLiteral("Faturalandırılan irsaliyede düzenleme yapılamaz !")});
         // The invoiced note stays; the open one goes.
+        QCOMPARE(search("ÇARŞI", "rb_faturalastirilacak"), 1);
+        QCOMPARE(search("ÇARŞI", "rb_faturalandirilan"), 1);
         w->findChild<QPushButton*>("bt_sil")->click();
         QCOMPARE(answers.last().text, QStringLiteral("Faturalandırılan irsaliye silinemez !"));
         QCOMPARE(search("ÇARŞI", "rb_faturalastirilacak"), 1);

@@ -80,6 +80,9 @@ void TstCari::statementRunsByDateThenEntry_data()
     // Hidden rows still count in the balance after each row shown.
     QTest::newRow("one kind") << QDate() << QDate() << QList<int>{BorcDekontu}
                               << QStringList{"10.01 B-1 500 0 1200", "15.02 B-2 200 0 1400"} << "700";
+    // The carried row is filtered as the rows are: the kind's own total before the period.
+    QTest::newRow("one kind over a period") << QDate(2026, 2, 1) << kFeb28 << QList<int>{BorcDekontu}
+                                            << QStringList{"01.02 - 500 0 500", "15.02 B-2 200 0 1400"} << "700";
     QTest::newRow("kind without a row in the period") << kFeb15 << kFeb28 << QList<int>{Tahsilat} << QStringList{} << "0";
 }
 

@@ -502,6 +502,17 @@ private slots:
             QVERIFY2(text.contains(s), qPrintable(s + " in\n" + text));
     }
 
+    // The receipt's templates read the account's title as UNVANI, others as CARI_UNVANI.
+    void accountTitleForTemplates()
+    {
+        StockReceipt doc(f.fx.dm.get());
+        doc.start(codes::StokFisTipi::StokGiris);
+        doc.setHeaderValue("CARI_ID", f.cari);
+        QCOMPARE(doc.headerValue("UNVANI").toString(), QStringLiteral("STOKFİŞ TEDARİK"));
+        QCOMPARE(doc.headerValue("CARI_UNVANI").toString(), QStringLiteral("STOKFİŞ TEDARİK"));
+        doc.cancel();
+    }
+
     // Pictures for the eye (ROZUZA_SHOTS): a 20-line receipt.
     void pictures()
     {

@@ -22,6 +22,7 @@ private slots:
     void modes_data();
     void modes();
     void emptyResultAddsNothing();
+    void quantityMustBePositive();
     void newProductNeedsAnAdministrator();
 
 private:
@@ -191,6 +192,26 @@ void TstStokSec::emptyResultAddsNothing()
     click(&w, "bt_urun_sec");
     QCOMPARE(dm->Tbl_Fatura_Satir->rowCount(), 0);
     QVERIFY(answers->boxes().isEmpty());
+}
+
+// A document's picker refuses a quantity of zero or less instead of adding one piece.
+void TstStokSec::quantityMustBePositive()
+{
+    QList<double> added;
+    TFrm_Stok_Sec w(3);
+    w.setSink([&](const QVariant&, double miktar, const QVariantMap&) { added << miktar; });
+    w.findChild<QLineEdit*>("ed_stok_adi")->setText("çikolata");
+    click(&w, "bt_sorgula");
+    auto* miktar = w.findChild<ui::NumberEdit*>("ed_miktar");
+    for (double typed : {0.0, -2.0}) {
+        miktar->setValue(typed);
+        click(&w, "bt_urun_sec");
+    }
+    QVERIFY(added.isEmpty());
+    QCOMPARE(answers->texts(), QStringList(2, QStringLiteral("Eklenecek miktar sıfırdan büyük olmalıdır !")));
+    miktar->setValue(2.5);
+    click(&w, "bt_urun_sec");
+    QCOMPARE(added, QList<double>{2.5});
 }
 
 void TstStokSec::newProductNeedsAnAdministrator()

@@ -13,6 +13,7 @@ private slots:
     void followsFormatLive();
     void typingKeepsGrouping_data();
     void typingKeepsGrouping();
+    void committedWhenDone();
     void emptyIsNull();
     void keypadPointIsDecimal();
     void sharedBoxesFollowSharedFormats();
@@ -77,6 +78,38 @@ void TstNumberEdit::typingKeepsGrouping()
     QTest::keyClick(&edit, Qt::Key_Return);
     QTEST(edit.text(), "finished");
     QCOMPARE(edit.number(), value);
+}
+
+// What is typed is committed once, when the user is done with the box; each keystroke is only
+// a change.
+void TstNumberEdit::committedWhenDone()
+{
+    NumberFormat format(NumberFormat::Kind::Money);
+    QVERIFY(format.setDecimals(2));
+    NumberEdit edit(&format);
+    QSignalSpy changed(&edit, &NumberEdit::valueChanged);
+    QSignalSpy committed(&edit, &NumberEdit::valueCommitted);
+    QTest::keyClicks(&edit, QStringLiteral("250"));
+    QCOMPARE(changed.count(), 3);
+    QCOMPARE(committed.count(), 0);
+    QVERIFY(edit.isBeingEdited());
+    QTest::keyClick(&edit, Qt::Key_Return);
+    QCOMPARE(committed.count(), 1);
+    QCOMPARE(committed.last().at(0).toDouble(), 250.0);
+    QVERIFY(!edit.isBeingEdited());
+    // Return again, nothing new: nothing to commit.
+    QTest::keyClick(&edit, Qt::Key_Return);
+    QCOMPARE(committed.count(), 1);
+    // Leaving the box commits too; a value set from code counts as committed.
+    edit.selectAll();
+    QTest::keyClicks(&edit, QStringLiteral("2505"));
+    QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+    QCoreApplication::sendEvent(&edit, &out);
+    QCOMPARE(committed.count(), 2);
+    QCOMPARE(committed.last().at(0).toDouble(), 2505.0);
+    edit.setValue(7);
+    QCOMPARE(committed.count(), 3);
+    QVERIFY(!edit.isBeingEdited());
 }
 
 void TstNumberEdit::emptyIsNull()
