@@ -85,6 +85,19 @@ void runScript(Database* db, const QString& script)
     }
 }
 
+void runScript(Database* db, Transaction* tr, const QString& script)
+{
+    for (const QString& stmt : splitScript(script)) {
+        try {
+            Statement st(db, stmt, true);
+            st.bind(tr, {});
+            st.execute(tr);
+        } catch (const DbError& e) {
+            throw DbError(e.message() + QStringLiteral("\n-- in:\n") + stmt.left(400), e.sqlCode(), e.gdsCode());
+        }
+    }
+}
+
 void runScriptFile(Database* db, const QString& path)
 {
     QFile f(path);

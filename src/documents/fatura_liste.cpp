@@ -6,6 +6,8 @@
 #include "documents/fatura_liste_sql.h"
 #include "documents/opener.h"
 #include "documents/print.h"
+#include "einvoice/batch.h"
+#include "einvoice/issuer.h"
 #include "master/fields.h"
 #include "shell/mainform.h"
 #include "store/codes.h"
@@ -17,6 +19,9 @@
 #include "ui/lookupcombo.h"
 #include "ui/messageservice.h"
 
+#include <QAbstractItemView>
+#include <QItemSelectionModel>
+#include <QTableView>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -25,6 +30,8 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QScreen>
+
+#include <algorithm>
 
 namespace documents {
 
@@ -189,6 +196,13 @@ TFrm_Fatura_Liste::TFrm_Fatura_Liste(QWidget* parent)
     f->addWidget(m_teslimEden, 0, 5);
     f->addWidget(new QLabel(QStringLiteral("Teslim Alan"), box), 1, 4);
     f->addWidget(m_teslimAlan, 1, 5);
+    m_efatura = new QComboBox(box);
+    m_efatura->setObjectName(QStringLiteral("cb_efatura"));
+    m_efatura->addItem(QStringLiteral("Tümü"), 0);
+    m_efatura->addItem(QStringLiteral("Düzenlenmedi"), 1);
+    m_efatura->addItem(QStringLiteral("Düzenlendi"), 2);
+    f->addWidget(new QLabel(QStringLiteral("e-Fatura/e-Arşiv"), box), 2, 2);
+    f->addWidget(m_efatura, 2, 3);
     f->setColumnStretch(1, 2);
     f->setColumnStretch(3, 2);
     f->setColumnStretch(5, 2);
@@ -205,6 +219,18 @@ TFrm_Fatura_Liste::TFrm_Fatura_Liste(QWidget* parent)
     connect(addButton("bt_duzenle", QStringLiteral("Düzenle")), &QPushButton::clicked, this, &TFrm_Fatura_Liste::bt_duzenleClick);
     connect(addButton("bt_incele", QStringLiteral("İncele")), &QPushButton::clicked, this, &TFrm_Fatura_Liste::bt_inceleClick);
     connect(addButton("bt_sil", QStringLiteral("Sil")), &QPushButton::clicked, this, &TFrm_Fatura_Liste::bt_silClick);
+    {
+        QPushButton* efatura = addButton("bt_efatura", QStringLiteral("e-Fatura / e-Arşiv Oluştur"));
+        auto* menu = new QMenu(efatura);
+        menu->setObjectName(QStringLiteral("mnu_efatura"));
+        QAction* selected = menu->addAction(QStringLiteral("Seçili Faturalar"));
+        selected->setObjectName(QStringLiteral("mi_efatura_secili"));
+        connect(selected, &QAction::triggered, this, [this] { issueEInvoices(false); });
+        QAction* all = menu->addAction(QStringLiteral("Listedeki Tüm Faturalar"));
+        all->setObjectName(QStringLiteral("mi_efatura_tumu"));
+        connect(all, &QAction::triggered, this, [this] { issueEInvoices(true); });
+        efatura->setMenu(menu);
+    }
     addClosingButtons();
 
     auto* kinds = new ui::Lookup(this);
@@ -224,7 +250,12 @@ TFrm_Fatura_Liste::TFrm_Fatura_Liste(QWidget* parent)
         GridColumn("TEVKIFAT", QStringLiteral("Tevkifat Toplam"), ColumnFormat::Money).withWidth(100),
         GridColumn("FIS_NO", QStringLiteral("Hızlı Satış Fiş No")).withWidth(110),
         GridColumn("SAAT", QStringLiteral("Saat"), ColumnFormat::Time).withWidth(70),
+        GridColumn("EFATURA_NO", QStringLiteral("e-Fatura No")).withWidth(140),
+        GridColumn("ETTN", QStringLiteral("ETTN")).withWidth(250),
+        GridColumn("EFATURA_TARIHI", QStringLiteral("e-Fatura Tarihi"), ColumnFormat::DateTime).withWidth(120),
+        GridColumn("EFATURA_DOSYA", QStringLiteral("e-Fatura Dosyası")).withWidth(250),
     });
+    grid()->view()->setSelectionMode(QAbstractItemView::ExtendedSelection);
     grid()->addSummary("EVRAK_NO", ui::DataGrid::SummaryKind::Count, QStringLiteral("Kayıt : ,0"));
     for (const char* field : {"GENEL_TOPLAM", "TOPLAM", "ISKONTO_TOPLAM", "KDV_TOPLAM", "TEVKIFAT"})
         grid()->addSummary(QLatin1String(field), ui::DataGrid::SummaryKind::Sum);
@@ -246,6 +277,7 @@ documents::FaturaFilter TFrm_Fatura_Liste::filter() const
     f.girisCikis = girisCikis();
     f.teslimEden = m_teslimEden->text();
     f.teslimAlan = m_teslimAlan->text();
+    f.efatura = m_efatura->currentData().toInt();
     return f;
 }
 
@@ -294,6 +326,44 @@ void TFrm_Fatura_Liste::bt_silClick()
         data::Query::execute(dm->IBDatabase, &tr, QStringLiteral("delete from fatura where id = :ID"),
                              {{QStringLiteral("ID"), currentId()}});
         tr.commit();
+        documents::notifyDocumentsChanged(store::DocumentTable::Fatura);
+    });
+}
+
+void TFrm_Fatura_Liste::issueEInvoices(bool allRows)
+{
+    if (!hasSearched())
+        return;
+    ui::guarded(this, [&] {
+        QList<int> ids;
+        TFrm_DataModule* dm = TFrm_DataModule::instance();
+        if (allRows) {
+            // Every row the search found, not only those fetched so far.
+            const documents::ListQuery q = documents::faturaListQuery(filter());
+            data::Transaction tr(dm->IBDatabase);
+            tr.setReadOnly(true);
+            data::Query rows(dm->IBDatabase, &tr, q.sql());
+            rows.setParams(q.params());
+            rows.exec();
+            while (rows.next())
+                if (rows.value("EFATURA_NO").isNull() && einvoice::isIssuableKind(rows.value("TIPI").toInt()))
+                    ids << rows.value("ID").toInt();
+            rows.close();
+            tr.commit();
+        } else {
+            QList<int> viewRows;
+            for (const QModelIndex& i : grid()->view()->selectionModel()->selectedRows())
+                viewRows << i.row();
+            std::sort(viewRows.begin(), viewRows.end());
+            for (int r : viewRows) {
+                const int source = grid()->sourceRow(r);
+                if (source >= 0)
+                    ids << result()->value(source, QStringLiteral("ID")).toInt();
+            }
+            if (ids.isEmpty() && !currentId().isNull())
+                ids << currentId().toInt();
+        }
+        einvoice::issueInteractively(dm->IBDatabase, ids, this);
         documents::notifyDocumentsChanged(store::DocumentTable::Fatura);
     });
 }

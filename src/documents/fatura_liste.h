@@ -80,10 +80,13 @@ public slots:
     void bt_duzenleClick();
     void bt_inceleClick();
     void bt_silClick();
+    // "e-Fatura / e-Arşiv Oluştur": the selected rows, or every row the current search found.
+    void issueEInvoices(bool allRows);
 
 private:
     void openInvoice(bool edit);
     QLineEdit *m_teslimEden, *m_teslimAlan;
+    QComboBox* m_efatura = nullptr;
 };
 
 // "Fatura Satır Listesi": invoice lines across documents, by product, product group and

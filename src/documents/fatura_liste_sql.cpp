@@ -75,7 +75,8 @@ ListQuery faturaListQuery(const FaturaFilter& f)
         "select fatura.id, fatura.tipi, fatura.giris_cikis, fatura.islem_yeri, fatura.cari_id, fatura.tarih, fatura.saat, "
         "fatura.evrak_no, fatura.fis_no, fatura.vade_tarihi, fatura.unvani, fatura.teslim_eden, fatura.teslim_alan, "
         "fatura.aciklama, fatura.toplam, fatura.iskonto_toplam, fatura.matrah, fatura.kdv_toplam, fatura.tevkifat, "
-        "fatura.genel_toplam, fatura.kapali_fatura, fatura.yazdirildi, fatura.kullanici, cari.unvani as cari_unvani "
+        "fatura.genel_toplam, fatura.kapali_fatura, fatura.yazdirildi, fatura.kullanici, cari.unvani as cari_unvani, "
+        "fatura.efatura_no, fatura.ettn, fatura.efatura_tarihi, fatura.efatura_dosya "
         "from fatura left join cari on cari.id = fatura.cari_id"));
     q.contains(QStringLiteral("fatura.evrak_no"), f.evrakNo, kKodLength);
     q.contains(QStringLiteral("cari.unvani"), f.cari, kMetinLength);
@@ -85,6 +86,10 @@ ListQuery faturaListQuery(const FaturaFilter& f)
         q.equals(QStringLiteral("fatura.giris_cikis"), f.girisCikis);
     q.contains(QStringLiteral("fatura.teslim_eden"), f.teslimEden, kMetinLength);
     q.contains(QStringLiteral("fatura.teslim_alan"), f.teslimAlan, kMetinLength);
+    if (f.efatura == 1)
+        q.require(QStringLiteral("fatura.efatura_no is null"));
+    else if (f.efatura == 2)
+        q.require(QStringLiteral("fatura.efatura_no is not null"));
     q.setOrder(QStringLiteral("fatura.tarih, fatura.id"));
     return q;
 }

@@ -60,6 +60,7 @@ struct FaturaFilter {
     QList<int> tipi;    // ticked kinds; empty: all
     int girisCikis = 0; // 0 all, 1 Giriş, 2 Çıkış
     QString teslimEden, teslimAlan;
+    int efatura = 0; // 0 all, 1 not issued as e-Fatura / e-Arşiv, 2 issued
 };
 ListQuery faturaListQuery(const FaturaFilter& f);
 

@@ -4,6 +4,7 @@
 #include "data/query.h"
 #include "data/transaction.h"
 #include "documents/sablon.h"
+#include "einvoice/issuer.h"
 #include "reports/datamodul_rapor.h"
 #include "store/amountwords.h"
 #include "store/codes.h"
@@ -126,6 +127,21 @@ void readVatSummary(Output& out, data::Transaction* tr, const QString& lineTable
                              id)});
 }
 
+// An issued invoice's form: "e-Fatura" or "e-Arşiv Fatura", its number, ETTN and the text of its QR code.
+void addEInvoiceVariables(Output& out, TFrm_DataModule* dm, data::Transaction* tr, const QVariant& id)
+{
+    const einvoice::Issuer issuer(dm->IBDatabase, einvoice::companyFromRegistry());
+    const std::optional<einvoice::Invoice> inv = issuer.load(id.toInt(), tr);
+    if (!inv)
+        return;
+    out.variables.insert(QStringLiteral("EFatura_Baslik"), inv->profile == QLatin1String("EARSIVFATURA")
+                                                              ? QStringLiteral("e-Arşiv Fatura")
+                                                              : QStringLiteral("e-Fatura"));
+    out.variables.insert(QStringLiteral("EFatura_No"), inv->number);
+    out.variables.insert(QStringLiteral("EFatura_ETTN"), inv->ettn);
+    out.variables.insert(QStringLiteral("EFatura_Karekod"), einvoice::qrPayload(*inv));
+}
+
 Output readDocument(TFrm_DataModule_Rapor* rp, TFrm_DataModule* dm, store::DocumentTable table, const QVariant& id)
 {
     const Tables t = tablesOf(dm, table);
@@ -151,6 +167,8 @@ Output readDocument(TFrm_DataModule_Rapor* rp, TFrm_DataModule* dm, store::Docum
             out.variables.insert(QStringLiteral("Fatura_Yazi_DVZ"), amountwords::yaziDvz(v));
             out.variables.insert(QStringLiteral("Fatura_Yazi_Doviz"), amountwords::yaziDoviz(v));
         }
+        if (!head->report::DataSource::value(0, QStringLiteral("EFATURA_NO")).isNull())
+            addEInvoiceVariables(out, dm, tr, id);
         return out;
     }
     if (table == store::DocumentTable::Siparis) {

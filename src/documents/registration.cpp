@@ -1,5 +1,6 @@
 #include "documents/registration.h"
 
+#include "documents/efatura.h"
 #include "documents/fatura.h"
 #include "documents/fatura_liste.h"
 #include "documents/irsaliye.h"
@@ -27,7 +28,10 @@ void registerInvoiceEditor()
     factory.startsOwnDocument = true;
     shell::registerWindow(shell::Window::Fatura, factory);
     registerOpener(store::DocumentTable::Fatura,
-                   [](const OpenRequest& r) { TFrm_Fatura::openExisting(r.id, r.mode, r.parent); });
+                   [](const OpenRequest& r) {
+                       TFrm_Fatura::openExisting(r.id, OpenMode(modeForOpening(r.id, int(r.mode), r.parent)), r.parent);
+                   });
+    registerEInvoiceEditor();
     // "Yazdır": the template window, on the editor's own unsaved rows.
     TFrm_Fatura::setPrintHook([](TFrm_Fatura* editor) {
         Document* doc = editor->document();

@@ -7,6 +7,7 @@
 #include "store/datamodule.h"
 #include "ui/lookupcombo.h"
 
+#include <QCheckBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -116,7 +117,7 @@ TFrm_Cari_Kart::TFrm_Cari_Kart(CardMode mode, QWidget* parent)
         {QStringLiteral("Telefon 1 :"), tel1},
         {QStringLiteral("Telefon 2 :"), tel2},
         {QStringLiteral("Vergi Dairesi :"), vd},
-        {QStringLiteral("Vergi No :"), vno},
+        {QStringLiteral("VKN / TCKN :"), vno},
     };
     addRows(g, genel, genelRows);
     b.bind(kodu, QStringLiteral("KODU"));
@@ -158,6 +159,33 @@ TFrm_Cari_Kart::TFrm_Cari_Kart(CardMode mode, QWidget* parent)
     b.bind(eposta, QStringLiteral("I_EPOSTA"));
     b.bind(web, QStringLiteral("I_WEB"));
     tabs->addTab(iletisim, QStringLiteral("İletişim Bilgisi"));
+
+    // --- e-Fatura: what the UBL-TR document needs beyond the address above.
+    auto* efatura = new QWidget(tabs);
+    efatura->setObjectName(QStringLiteral("tab_efatura"));
+    auto* e = new QGridLayout(efatura);
+    auto* ilce = lineEdit("ed_ilce", 100, efatura);
+    auto* ulke = lineEdit("ed_ulke", 100, efatura);
+    auto* adi = lineEdit("ed_adi", 100, efatura);
+    auto* soyadi = lineEdit("ed_soyadi", 100, efatura);
+    auto* mukellef = new QCheckBox(QStringLiteral("e-Fatura mükellefi"), efatura);
+    mukellef->setObjectName(QStringLiteral("cb_efatura_mukellefi"));
+    mukellef->setEnabled(!isViewOnly());
+    auto* etiket = lineEdit("ed_efatura_etiket", 250, efatura);
+    addRows(e, efatura,
+            {{QStringLiteral("İlçe :"), ilce},
+             {QStringLiteral("Ülke :"), ulke},
+             {QStringLiteral("Adı (TCKN ile) :"), adi},
+             {QStringLiteral("Soyadı (TCKN ile) :"), soyadi},
+             {QString(), mukellef},
+             {QStringLiteral("Etiket (isteğe bağlı) :"), etiket}});
+    b.bind(ilce, QStringLiteral("ILCE"));
+    b.bind(ulke, QStringLiteral("ULKE"));
+    b.bind(adi, QStringLiteral("ADI"));
+    b.bind(soyadi, QStringLiteral("SOYADI"));
+    b.bindCheck(mukellef, QStringLiteral("EFATURA_MUKELLEFI"), QStringLiteral("True"), QStringLiteral("False"));
+    b.bind(etiket, QStringLiteral("EFATURA_ETIKET"));
+    tabs->addTab(efatura, QStringLiteral("e-Fatura"));
 
     addNotesTab(tabs);
 

@@ -146,6 +146,11 @@ TFrm_Stok_Kart::TFrm_Stok_Kart(CardMode mode, QWidget* parent)
     g->addWidget(row(genel, {birim, btBirim}), r, 1);
     g->addWidget(label(QStringLiteral("Kdv % :"), genel), r, 2);
     g->addWidget(kdv, r++, 3);
+    // The reason a 0 % product is exempt, for its e-Fatura / e-Arşiv lines (e.g. 351).
+    auto* muafiyet = lineEdit("ed_kdv_muafiyet_kodu", 50, genel);
+    g->addWidget(label(QStringLiteral("Kdv Muafiyet Kodu :"), genel), r, 2);
+    g->addWidget(muafiyet, r++, 3);
+    b.bind(muafiyet, QStringLiteral("KDV_MUAFIYET_KODU"));
     b.bind(barkod, QStringLiteral("BARKOD"));
     b.bind(stokAdi, QStringLiteral("STOK_ADI"));
     b.bind(grup, QStringLiteral("STOK_GRUP_ID"));

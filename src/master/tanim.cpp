@@ -96,6 +96,8 @@ TFrm_Tanim::TFrm_Tanim(TanimKind kind, QWidget* parent)
         depoTipi->setObjectName(QStringLiteral("bt_depo_tipi_ekle"));
         connect(depoTipi, &QPushButton::clicked, this, &TFrm_Tanim::bt_depo_tipi_ekleClick);
     }
+    if (kind == TanimKind::Birim)
+        columns.append(ui::GridColumn("UNECE_KODU", QStringLiteral("UN/ECE Kodu (e-Fatura)")).withWidth(150));
     m_grid->setColumns(columns);
     m_grid->setReadOnly(false);
     m_grid->addSummary(QLatin1String(m_variant.nameField), ui::DataGrid::SummaryKind::Count);
@@ -129,7 +131,7 @@ TFrm_Tanim::TFrm_Tanim(TanimKind kind, QWidget* parent)
     auto* main = new QVBoxLayout(this);
     main->addWidget(m_grid, 1);
     main->addLayout(buttons);
-    resize(kind == TanimKind::Depo ? 520 : 420, 420);
+    resize(kind == TanimKind::Depo || kind == TanimKind::Birim ? 520 : 420, 420);
 }
 
 TFrm_Tanim::~TFrm_Tanim()

@@ -3,6 +3,7 @@
 #include "fisno.h"
 #include "numberformat.h"
 #include "prices.h"
+#include "schemaupgrade.h"
 
 #include "data/dberror.h"
 
@@ -199,6 +200,7 @@ void TFrm_DataModule::openCompany(const data::ConnectParams& params)
     IBDatabase->close();
     IBDatabase->setParams(params);
     IBDatabase->open();
+    store::upgradeSchema(IBDatabase, QStringLiteral("company"));
 }
 
 void TFrm_DataModule::openSettings()

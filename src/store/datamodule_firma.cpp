@@ -1,5 +1,7 @@
 #include "datamodule_firma.h"
 
+#include "schemaupgrade.h"
+
 #include "codes.h"
 
 namespace {
@@ -57,6 +59,7 @@ void TFrm_DataModule_Firma::openRegistry(const QString& folder, const store::DbS
     p.password = credentials.password;
     IBDatabase->setParams(p);
     IBDatabase->open();
+    store::upgradeSchema(IBDatabase, QStringLiteral("registry"));
 }
 
 bool TFrm_DataModule_Firma::isAdministrator() const

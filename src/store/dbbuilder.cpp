@@ -2,6 +2,7 @@
 
 #include "demo_p.h"
 #include "password.h"
+#include "schemaupgrade.h"
 #include "settings.h"
 
 #include "data/database.h"
@@ -40,6 +41,7 @@ void buildDatabase(const QString& path, const QString& kind, const QString& sche
     try {
         for (const QString& f : files)
             data::runScriptFile(&db, dir.filePath(f));
+        upgradeSchema(&db, kind, false);
     } catch (const data::DbError&) {
         try {
             db.drop(); // never leave a half-built database behind

@@ -31,7 +31,11 @@ QString run(const FileRequest& request, QWidget* parent)
         return responder()(request);
     QFileDialog dialog(parent, request.caption, request.directory);
     dialog.setAcceptMode(request.kind == FileRequest::Save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
-    dialog.setFileMode(request.kind == FileRequest::Save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    dialog.setFileMode(request.kind == FileRequest::Save     ? QFileDialog::AnyFile
+                       : request.kind == FileRequest::Folder ? QFileDialog::Directory
+                                                             : QFileDialog::ExistingFile);
+    if (request.kind == FileRequest::Folder)
+        dialog.setOption(QFileDialog::ShowDirsOnly);
     if (!request.filters.isEmpty())
         dialog.setNameFilters(request.filters);
     dialog.setDefaultSuffix(request.defaultSuffix);
@@ -51,6 +55,13 @@ QString FileDialogs::getOpenFileName(const FileRequest& request, QWidget* parent
 {
     FileRequest r = request;
     r.kind = FileRequest::Open;
+    return run(r, parent);
+}
+
+QString FileDialogs::getExistingDirectory(const FileRequest& request, QWidget* parent)
+{
+    FileRequest r = request;
+    r.kind = FileRequest::Folder;
     return run(r, parent);
 }
 

@@ -11,7 +11,7 @@ namespace ui {
 // What a window asks of a file dialog. Filters are Qt filter texts ("Resimler (*.jpg *.png)");
 // the default suffix is added to a typed name that has none.
 struct FileRequest {
-    enum Kind { Open, Save };
+    enum Kind { Open, Save, Folder };
     Kind kind = Open;
     QString caption;
     QString directory;
@@ -27,6 +27,8 @@ class FileDialogs {
 public:
     static QString getOpenFileName(const FileRequest& request, QWidget* parent = nullptr);
     static QString getSaveFileName(const FileRequest& request, QWidget* parent = nullptr);
+    // An existing folder.
+    static QString getExistingDirectory(const FileRequest& request, QWidget* parent = nullptr);
     // Replaces the real dialogs; an empty responder brings them back. Returns the previous one.
     static FileResponder setResponder(FileResponder responder);
 };
