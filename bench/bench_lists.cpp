@@ -1,14 +1,18 @@
-// The stock list and the account list on a large company: from "Sorgula" until the grid shows its
-// rows. Prints medians and the ratio against the plain SQL they wrap (statement run, first block
-// of rows read).
+// The stock list, the product picker and the account list on a large company: from "Sorgula"
+// until the grid shows its rows. Prints medians and the ratio against the plain SQL they wrap
+// (statement run, first block of rows read); for the product searches against the
+// contains-statement they ran before the product index, and against the index's own search.
 // Usage: bench_lists [products=200000] [accounts=20000] [stock movements=1000000]
 //                    [account movements=200000] [runs=7]
 // The schema comes from ROZUZA_SCHEMA_DIR (else the folder beside the program).
+#include "data/database.h"
 #include "data/query.h"
 #include "data/transaction.h"
 #include "master/cari_liste.h"
 #include "master/search.h"
 #include "master/stok_liste.h"
+#include "master/stok_sec.h"
+#include "store/productsearch_p.h"
 #include "store/datamodule.h"
 #include "store/dbbuilder.h"
 #include "ui/datagrid.h"
@@ -19,6 +23,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -75,6 +80,16 @@ void addAccountMovements(const QString& path, int accounts, int movements)
     db.close();
 }
 
+// Resident memory of this process.
+qint64 residentKb()
+{
+    QFile f(QStringLiteral("/proc/self/statm"));
+    if (!f.open(QIODevice::ReadOnly))
+        return 0;
+    const QList<QByteArray> parts = f.readAll().split(' ');
+    return parts.size() > 1 ? parts[1].toLongLong() * 4 : 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -104,7 +119,21 @@ int main(int argc, char** argv)
     TFrm_DataModule dm;
     dm.openCompany({path, {}, {}, {}});
 
-    // Stock list: a three-letter fragment of the name, ordered by name.
+    // Stock list and picker: a fragment of the name, ordered by name, found by the program's
+    // product index; against the contains-statement the lists ran before (bare SQL: the
+    // statement run and its first block read) and the index's own scan (bare scan).
+    std::printf("\nproduct index: first search loads it\n");
+    {
+        const qint64 rssBefore = residentKb();
+        QElapsedTimer t;
+        t.start();
+        store::ProductQuery warm;
+        warm.adi = QStringLiteral("ZZZ");
+        store::findProducts(dm.IBDatabase, warm);
+        const store::ProductIndex::Stats st = store::ProductIndex::of(dm.IBDatabase)->stats();
+        std::printf("  %d products loaded in %.0f ms (first search %.0f ms), index %.1f MB, process grew %.1f MB\n", st.products,
+                    st.loadMs, t.nsecsElapsed() / 1e6, st.bytes / 1048576.0, (residentKb() - rssBefore) / 1024.0);
+    }
     std::printf("\nstock list, name contains a fragment, ordered by name (median of %d runs):\n", runs);
     {
         TFrm_Stok_Liste w;
@@ -114,37 +143,83 @@ int main(int argc, char** argv)
         auto* name = w.findChild<QLineEdit*>("ed_stok_adi");
         w.findChild<QRadioButton*>("rb_ada_gore")->setChecked(true);
         auto* sorgula = w.findChild<QPushButton*>("bt_sorgula");
-        for (const QString& fragment : {QStringLiteral("ŞEK"), QStringLiteral("çay"), QStringLiteral("rmu"), QStringLiteral("ZZZ")}) {
+        const QStringList fragments{QStringLiteral("ŞEK"), QStringLiteral("çay"), QStringLiteral("rmu"), QStringLiteral("ZZZ"),
+                                    QStringLiteral("a"), QStringLiteral("%"), QStringLiteral("_")};
+        for (const QString& fragment : fragments) {
             name->setText(fragment);
             const double window = median(timed(runs, [&] {
                 sorgula->click();
                 QCoreApplication::processEvents(); // the grid lays out and paints its first rows
             }));
+            store::ProductQuery q;
+            q.adi = fragment;
+            q.order = store::ProductQuery::Order::Adi;
+            int found = 0;
+            const double scan = median(timed(runs, [&] { found = int(store::findProducts(dm.IBDatabase, q).size()); }));
             master::SearchSql s = master::stokSearch();
             s.contains(QStringLiteral("stok_adi"), fragment, 250);
             s.setOrderBy(QStringLiteral("stok_adi"));
-            // The plan the window takes, and what choosing it costs.
-            const double probe = median(timed(runs, [&] { master::chooseOrderPlan(dm.IBDatabase, dm.Tr_List, s); }));
-            const bool walk = s.orderPlan() == master::SearchSql::OrderPlan::IndexWalk;
-            const double sql = plainSql(dm.IBDatabase, dm.Tr_List, s.sql(), s.params(), runs);
-            const double open = median(timed(runs, [&] { w.result()->open(); }));
+            master::chooseOrderPlan(dm.IBDatabase, dm.Tr_List, s);
+            const double sql = plainSql(dm.IBDatabase, dm.Tr_List, s.sql(), s.params(), std::min(runs, 3));
             // The rows come in Turkish order by name.
             bool ordered = true;
             const QCollator collator = ui::turkishCollator();
             for (int r = 1; r < w.grid()->rowCount(); ++r)
                 ordered = ordered && collator.compare(w.grid()->displayText(r - 1, "STOK_ADI"), w.grid()->displayText(r, "STOK_ADI")) <= 0;
-            std::printf("  \"%s\": %6.1f ms until shown (%d rows read of the result; the dataset's open %6.1f ms), "
-                        "plan %s chosen in %5.1f ms, plain SQL %6.1f ms, ratio %.2f%s\n",
-                        qPrintable(fragment), window, w.result()->rowCount(), open, walk ? "index walk" : "sort", probe, sql,
-                        window / (sql + probe), ordered ? "" : ", OUT OF ORDER");
+            std::printf("  \"%s\": %6.1f ms until shown (%d found, %d rows read), index search %5.1f ms (ratio shown/search %.1f), "
+                        "contains-statement before %6.1f ms (ratio before/now %.1f)%s\n",
+                        qPrintable(fragment), window, found, w.result()->rowCount(), scan, window / std::max(0.01, scan), sql,
+                        sql / std::max(0.01, window), ordered ? "" : ", OUT OF ORDER");
         }
-        // Every product, by name: the worst order a user can ask for.
         name->clear();
         const double all = median(timed(runs, [&] {
             sorgula->click();
             QCoreApplication::processEvents();
         }));
         std::printf("  no filter: %6.1f ms until shown\n", all);
+
+        // Another till adds a product: the next search fetches it and finds it.
+        data::Database other;
+        other.setDatabaseName(path);
+        {
+            // The embedded engine serves this process's connections alike.
+            other.open();
+            data::Transaction tr(&other);
+            data::Query::execute(&other, &tr,
+                                 "insert into stok (id, stok_kodu, stok_adi) values (gen_id(gen_stok_id, 1), 'YENI-1', 'YEPYENİ ÜRÜN')");
+            tr.commit();
+            other.close();
+        }
+        name->setText(QStringLiteral("yepyeni"));
+        QElapsedTimer t;
+        t.start();
+        sorgula->click();
+        QCoreApplication::processEvents();
+        std::printf("  a product added by another connection: found %d row(s) in %.1f ms (%d changed row(s) fetched)\n",
+                    w.result()->rowCount(), t.nsecsElapsed() / 1e6, store::ProductIndex::of(dm.IBDatabase)->stats().lastFetched);
+    }
+
+    std::printf("\nproduct picker, name contains a fragment, ordered by name (median of %d runs):\n", runs);
+    {
+        TFrm_Stok_Sec w(5);
+        w.resize(640, 520);
+        w.show();
+        QCoreApplication::processEvents();
+        auto* name = w.findChild<QLineEdit*>("ed_stok_adi");
+        w.findChild<QRadioButton*>("rb_ada_gore")->setChecked(true);
+        for (const QString& fragment : {QStringLiteral("ŞEK"), QStringLiteral("ZZZ"), QStringLiteral("a")}) {
+            name->setText(fragment);
+            const double window = median(timed(runs, [&] {
+                w.bt_sorgulaClick();
+                QCoreApplication::processEvents();
+            }));
+            master::SearchSql s = master::stokSearch();
+            s.contains(QStringLiteral("stok_adi"), fragment, 250);
+            s.setOrderBy(QStringLiteral("stok_adi"));
+            const double sql = plainSql(dm.IBDatabase, dm.Tr_List, s.sql(), s.params(), std::min(runs, 3));
+            std::printf("  \"%s\": %6.1f ms until shown (%d rows read), its statement before (sorted) %6.1f ms, ratio before/now %.1f\n",
+                        qPrintable(fragment), window, w.result()->rowCount(), sql, sql / std::max(0.01, window));
+        }
     }
 
     // Account list with balances, every account, by code and by title.

@@ -3,7 +3,9 @@
 // transaction trails the next one; against one till on the embedded engine.
 // Usage: eval "$(scripts/fbserver start /tmp/fb)"; export ISC_USER ISC_PASSWORD
 //        ROZUZA_SCHEMA_DIR=src/store/schema FB_PORT=$FB_PORT bench_soak [seconds=600] [tills=e,2,4,8]
-//        ("e": one till on the embedded engine, without the bookkeeper)
+//        ("e": one till on the embedded engine, without the bookkeeper; "2+6": two tills with
+//        windows and six headless ones). Each line ends with how long payments held the
+//        receipt number's lock.
 #include "soak.h"
 
 #include "store/dbbuilder.h"
@@ -50,12 +52,13 @@ int main(int argc, char** argv)
     }
     std::printf("%lld products to sell\n", qlonglong(barcodes.size()));
 
-    auto once = [&](int tills, bool embedded) {
+    auto once = [&](int tills, int headless, bool embedded) {
         const QString file = dir.filePath(QStringLiteral("run%1%2.Fdb").arg(tills).arg(embedded ? "e" : "s"));
         QFile::copy(built, file);
         QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner);
         soak::Setup s;
         s.tills = tills;
+        s.headless = headless;
         s.seconds = seconds;
         s.bookkeeper = !embedded; // the embedded engine serves one process only
         s.company = embedded ? file : QStringLiteral("127.0.0.1/%1:%2").arg(port).arg(file);
@@ -71,6 +74,6 @@ int main(int argc, char** argv)
     };
     bool ok = true;
     for (const QString& n : counts)
-        ok = (n == QLatin1String("e") ? once(1, true) : once(n.toInt(), false)) && ok;
+        ok = (n == QLatin1String("e") ? once(1, 0, true) : once(n.section(u'+', 0, 0).toInt(), n.section(u'+', 1).toInt(), false)) && ok;
     return ok ? 0 : 1;
 }

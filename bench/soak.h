@@ -4,16 +4,20 @@
 // never could; the bookkeeper runs the product list and the sales reports meanwhile. At the
 // end the books are checked against what the tills say they sold, and the timings summed up.
 // Used by bench/bench_soak (2, 4, 8 tills, 10 minutes) and by tests/multiseat/tst_soak (CI).
+// Tills may also run headless (ROZUZA_SOAK_ROLE=bare): the same sale object, no window, so
+// more tills fit on a small machine beside the windowed ones.
 //
-// A child is this same program with ROZUZA_SOAK_ROLE=till|books; it prints one line per event:
+// A child is this same program with ROZUZA_SOAK_ROLE=till|bare|books; it prints one line per event:
 //   SCAN <ms>              barcode to line and total on screen
 //   PAY <ms>               "Tamam" of the cash window to the next sale on screen
+//   HOLD <ms>              how long that payment held the settings row (the receipt number's lock)
 //   HELD <id> <code>:<qty>,...      a sale parked
 //   PAID <fis> <total> <code>:<qty>,... [R<id>,...]   a paid sale, the held sales it resumed
 //   REPORT <ms>            one round of the bookkeeper's list and reports
 //   MSG <text>             a message box (none should appear)
 #include "data/database.h"
 #include "data/dataset.h"
+#include "data/dberror.h"
 #include "data/query.h"
 #include "data/transaction.h"
 #include "master/stok_liste.h"
@@ -166,6 +170,7 @@ private:
                 return;
             }
             say("PAY " + QByteArray::number(took, 'f', 2));
+            say("HOLD " + QByteArray::number(m_w->sale()->lastLockHoldMs(), 'f', 2));
             QByteArrayList r;
             for (const QVariant& id : std::as_const(m_resumed))
                 r << 'R' + id.toString().toUtf8();
@@ -189,6 +194,48 @@ private:
     QMap<QString, int> m_expected;
     QList<QVariant> m_resumed;
 };
+
+// A till without a window: the sale object scans and pays cash as fast as it can.
+inline void bareTill(TFrm_DataModule* dm, int number, const QStringList& codes, qint64 endAt, quint32 seed)
+{
+    QRandomGenerator rnd(seed);
+    const QVariant kasa = dm->Tbl_Tanimlar->value(QStringLiteral("NAKIT_KASA"));
+    pos::QuickSale sale(dm);
+    sale.setUser(QStringLiteral("Kasa %1").arg(number));
+    sale.start(codes::Tipi::HizliSatis, false);
+    while (QDateTime::currentMSecsSinceEpoch() < endAt) {
+        QMap<QString, int> sold;
+        const int items = 1 + int(rnd.bounded(8));
+        for (int i = 0; i < items; ++i) {
+            const QString code = codes.at(int(rnd.bounded(codes.size())));
+            QElapsedTimer t;
+            t.start();
+            sale.scan(code, QVariant(), 1);
+            say("SCAN " + QByteArray::number(ms(t), 'f', 2));
+            sold[code] += 1;
+        }
+        const double total = dm->Tbl_Fatura->value(QStringLiteral("GENEL_TOPLAM")).toDouble();
+        QElapsedTimer t;
+        t.start();
+        QString fis;
+        try {
+            fis = sale.pay({pos::PaymentPart{codes::OdemeTipi::Nakit, kasa, {}}});
+            sale.start(codes::Tipi::HizliSatis, false);
+        } catch (const data::DbError& e) {
+            say("MSG " + e.message().simplified().toUtf8());
+            sale.discard();
+            sale.start(codes::Tipi::HizliSatis, false);
+            continue;
+        }
+        say("PAY " + QByteArray::number(ms(t), 'f', 2));
+        say("HOLD " + QByteArray::number(sale.lastLockHoldMs(), 'f', 2));
+        QByteArrayList parts;
+        for (auto it = sold.cbegin(); it != sold.cend(); ++it)
+            parts << it.key().toUtf8() + ':' + QByteArray::number(it.value());
+        say("PAID " + fis.toUtf8() + ' ' + QByteArray::number(total, 'f', 2) + ' ' + parts.join(',') + ' ');
+    }
+    sale.discard();
+}
 
 // The bookkeeper: the product list searched again and three sales reports for today, in the
 // program's list transaction, every second.
@@ -244,6 +291,12 @@ inline int childMain(int argc, char** argv)
     std::unique_ptr<TillRun> till;
     if (role == "books") {
         books(&dm, endAt);
+    } else if (role == "bare") {
+        bareTill(&dm, qEnvironmentVariableIntValue("ROZUZA_SOAK_TILL"),
+                 qEnvironmentVariable("ROZUZA_SOAK_CODES").split(u',', Qt::SkipEmptyParts), endAt,
+                 quint32(qEnvironmentVariableIntValue("ROZUZA_SOAK_TILL") * 7919 + 1));
+        dm.IBDatabase->close();
+        return 0;
     } else {
         QStringList codes = qEnvironmentVariable("ROZUZA_SOAK_CODES").split(u',', Qt::SkipEmptyParts);
         till = std::make_unique<TillRun>(&dm, qEnvironmentVariableIntValue("ROZUZA_SOAK_TILL"), codes, endAt,
@@ -258,7 +311,7 @@ inline int childMain(int argc, char** argv)
 // ---------------------------------------------------------------- the parent
 
 struct Figures {
-    double median = 0, p99 = 0;
+    double median = 0, p95 = 0, p99 = 0, max = 0;
     int count = 0;
 };
 
@@ -270,13 +323,15 @@ inline Figures figures(std::vector<double> v)
         return f;
     std::sort(v.begin(), v.end());
     f.median = v[v.size() / 2];
+    f.p95 = v[std::min(v.size() - 1, v.size() * 95 / 100)];
     f.p99 = v[std::min(v.size() - 1, v.size() * 99 / 100)];
+    f.max = v.back();
     return f;
 }
 
 struct Result {
     QStringList faults;
-    Figures scan, pay, report;
+    Figures scan, pay, report, hold;
     int sales = 0, held = 0, resumed = 0, stillHeld = 0;
     double salesPerMinute = 0;
     qint64 gcGapMax = 0;  // next transaction - oldest active, worst seen
@@ -288,6 +343,7 @@ struct Result {
 
 struct Setup {
     int tills = 2;
+    int headless = 0; // tills without a window, beside the windowed ones
     int seconds = 60;
     bool bookkeeper = true;
     QString company;             // as the tills name it ("127.0.0.1/port:/path/DEMO.Fdb")
@@ -402,6 +458,8 @@ inline Result run(const Setup& s)
     };
     for (int i = 1; i <= s.tills; ++i)
         start("till", i);
+    for (int i = 1; i <= s.headless; ++i)
+        start("bare", s.tills + i);
     if (s.bookkeeper)
         start("books", 0);
 
@@ -428,7 +486,7 @@ inline Result run(const Setup& s)
                 r.gcHolder = QStringLiteral("the parent");
                 for (size_t i = 0; i < kids.size(); ++i)
                     if (kids[i]->processId() == pid)
-                        r.gcHolder = i < size_t(s.tills) ? QStringLiteral("till %1").arg(i + 1) : QStringLiteral("the bookkeeper");
+                        r.gcHolder = i < size_t(s.tills + s.headless) ? QStringLiteral("till %1").arg(i + 1) : QStringLiteral("the bookkeeper");
                 r.gcHolder += QStringLiteral(" (") + kind + u')';
             }
             r.oitGapMax = std::max(r.oitGapMax, o);
@@ -454,7 +512,7 @@ inline Result run(const Setup& s)
         db->open();
 
     // What the tills say.
-    std::vector<double> scans, pays, reports;
+    std::vector<double> scans, pays, reports, holds;
     QHash<QString, QMap<QString, int>> heldLines;
     QHash<QString, double> expectedStock; // barcode -> sold
     QStringList receipts, resumed;
@@ -474,6 +532,8 @@ inline Result run(const Setup& s)
                 scans.push_back(w.value(1).toDouble());
             else if (w.value(0) == QLatin1String("PAY"))
                 pays.push_back(w.value(1).toDouble());
+            else if (w.value(0) == QLatin1String("HOLD"))
+                holds.push_back(w.value(1).toDouble());
             else if (w.value(0) == QLatin1String("REPORT"))
                 reports.push_back(w.value(1).toDouble());
             else if (w.value(0) == QLatin1String("HELD")) {
@@ -566,6 +626,7 @@ inline Result run(const Setup& s)
     r.scan = figures(scans);
     r.pay = figures(pays);
     r.report = figures(reports);
+    r.hold = figures(holds);
     r.salesPerMinute = r.sales / std::max(0.01, minutes);
     db->close();
     return r;
@@ -577,7 +638,7 @@ inline QString summary(const Setup& s, const Result& r)
                           "report round median %10 ms; held %11, resumed %12, still held %13; "
                           "next - oldest active: max %14 (held by %18), last third %19, after %15; "
                           "next - oldest interesting: max %16, after %17")
-        .arg(s.tills)
+               .arg(s.headless ? QStringLiteral("%1+%2 headless").arg(s.tills).arg(s.headless) : QString::number(s.tills))
         .arg(s.seconds)
         .arg(r.sales)
         .arg(r.salesPerMinute, 0, 'f', 1)
@@ -595,7 +656,13 @@ inline QString summary(const Setup& s, const Result& r)
         .arg(r.oitGapMax)
         .arg(r.oitGapEnd)
         .arg(r.gcHolder)
-        .arg(r.gcGapLate);
+        .arg(r.gcGapLate)
+        + QStringLiteral("; receipt lock held median %1 ms p95 %2 ms p99 %3 ms max %4 ms (%5 payments)")
+              .arg(r.hold.median, 0, 'f', 1)
+              .arg(r.hold.p95, 0, 'f', 1)
+              .arg(r.hold.p99, 0, 'f', 1)
+              .arg(r.hold.max, 0, 'f', 1)
+              .arg(r.hold.count);
 }
 
 } // namespace soak

@@ -147,6 +147,69 @@ Statement* DataSet::cached(std::unique_ptr<Statement>& slot, const QString& sql)
     return slot.get();
 }
 
+void DataSet::setKeys(const QList<int>& keys)
+{
+    if (isOpen())
+        close();
+    m_keys = keys;
+    m_keyPos = 0;
+    if (!m_keyed)
+        m_select.reset();
+    m_keyed = true;
+}
+
+void DataSet::clearKeys()
+{
+    if (!m_keyed)
+        return;
+    if (isOpen())
+        close();
+    m_keyed = false;
+    m_keys.clear();
+    m_select.reset();
+}
+
+QString DataSet::statementSql() const
+{
+    if (!m_keyed)
+        return m_selectSql;
+    // Always a whole block of parameters, so the statement is prepared once.
+    QStringList marks;
+    for (int i = 1; i <= std::max(1, m_fetchBlock); ++i)
+        marks << QStringLiteral(":RZ_K%1").arg(i);
+    QString sql = m_selectSql;
+    return sql.replace(QLatin1String(":RZ_KEYS"), marks.join(QStringLiteral(", ")));
+}
+
+void DataSet::fetchKeyBlocks(int limit)
+{
+    Statement* st = m_select.get();
+    const int k = fieldIndex(m_keyField);
+    const int block = std::max(1, m_fetchBlock);
+    int got = 0;
+    while ((limit < 0 || got < limit) && m_keyPos < m_keys.size()) {
+        const int n = std::min<int>(block, int(m_keys.size()) - m_keyPos);
+        QHash<QString, QVariant> keys;
+        for (int i = 0; i < block; ++i)
+            keys.insert(QStringLiteral("RZ_K%1").arg(i + 1), i < n ? QVariant(m_keys[m_keyPos + i]) : QVariant());
+        st->bind(m_tr, bindFor(st, {}, {}, keys));
+        st->openCursor(m_tr);
+        QHash<int, QVector<QVariant>> byKey;
+        QVector<QVariant> row;
+        while (st->fetch(row))
+            byKey.insert(row.value(k).toInt(), row);
+        st->closeCursor();
+        for (int i = 0; i < n; ++i) {
+            const auto it = byKey.constFind(m_keys[m_keyPos + i]);
+            if (it != byKey.cend()) {
+                m_rows.append(*it);
+                ++got;
+            }
+        }
+        m_keyPos += n;
+    }
+}
+
 void DataSet::open()
 {
     if (!m_tr)
@@ -156,7 +219,7 @@ void DataSet::open()
             cancel();
         stopCursor();
     }
-    Statement* st = cached(m_select, m_selectSql);
+    Statement* st = cached(m_select, statementSql());
     if (m_fields.isEmpty() || m_fields.size() != st->fields().size()) {
         m_fields = st->fields();
         m_fieldIndex.clear();
@@ -169,9 +232,12 @@ void DataSet::open()
         for (const Link& l : m_links)
             m_masterKey.append(m_params.value(l.param));
     }
-    st->bind(m_tr, bindFor(st, {}, {}));
-    st->openCursor(m_tr);
+    if (!m_keyed) {
+        st->bind(m_tr, bindFor(st, {}, {}));
+        st->openCursor(m_tr);
+    }
     emit aboutToReset();
+    m_keyPos = 0;
     m_rows.clear();
     m_current = -1;
     m_original.clear();
@@ -208,6 +274,11 @@ void DataSet::stopCursor()
 
 void DataSet::fetchRows(int limit)
 {
+    if (m_keyed) {
+        if (m_select)
+            fetchKeyBlocks(limit);
+        return;
+    }
     if (!m_select || !m_select->cursorOpen())
         return;
     QVector<QVariant> row;
@@ -218,7 +289,12 @@ void DataSet::fetchRows(int limit)
     }
 }
 
-bool DataSet::canFetchMore() const { return m_select && m_select->cursorOpen(); }
+bool DataSet::canFetchMore() const
+{
+    if (m_keyed)
+        return m_select && m_state != Inactive && m_keyPos < m_keys.size();
+    return m_select && m_select->cursorOpen();
+}
 
 void DataSet::fetchMore(int rows)
 {

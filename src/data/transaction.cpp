@@ -34,7 +34,9 @@ void Transaction::start()
     if (!m_db || !m_db->isOpen())
         throw DbError(QStringLiteral("Veri tabanı bağlantısı açık değil."));
     const unsigned char tpb[] = {isc_tpb_version3, static_cast<unsigned char>(m_readOnly ? isc_tpb_read : isc_tpb_write),
-                                 isc_tpb_read_committed, isc_tpb_rec_version, isc_tpb_nowait};
+                                 isc_tpb_read_committed,
+                                 static_cast<unsigned char>(m_recordVersion ? isc_tpb_rec_version : isc_tpb_no_rec_version),
+                                 isc_tpb_nowait};
     fb::call([&] {
         fb::Status st;
         m_tra = m_db->attachment()->startTransaction(&st, sizeof tpb, tpb);

@@ -482,7 +482,9 @@ documents::SatirFilter TFrm_Fatura_Liste_Stok::filter() const
 void TFrm_Fatura_Liste_Stok::bt_sorgulaClick()
 {
     ui::guarded(this, [this] {
-        const documents::ListQuery q = documents::satirListQuery(filter());
+        documents::SatirFilter f = filter();
+        documents::findLineProducts(TFrm_DataModule::instance()->IBDatabase, &f);
+        const documents::ListQuery q = documents::satirListQuery(f);
         runSearch(q.sql(), q.params());
     });
 }

@@ -2,6 +2,7 @@
 
 #include "master/search.h"
 #include "store/codes.h"
+#include "store/productsearch.h"
 
 namespace documents {
 
@@ -49,13 +50,18 @@ void ListQuery::in(const QString& column, const QList<int>& codes)
 {
     if (codes.isEmpty())
         return;
-    QStringList marks;
-    for (int code : codes) {
-        const QString p = nextParam();
-        m_params.insert(p, code);
-        marks << QLatin1Char(':') + p;
+    QStringList groups;
+    constexpr int kGroup = 1000;
+    for (int from = 0; from < codes.size(); from += kGroup) {
+        QStringList marks;
+        for (int i = from; i < std::min<int>(int(codes.size()), from + kGroup); ++i) {
+            const QString p = nextParam();
+            m_params.insert(p, codes[i]);
+            marks << QLatin1Char(':') + p;
+        }
+        groups << QStringLiteral("%1 in (%2)").arg(column, marks.join(QStringLiteral(", ")));
     }
-    m_conditions << QStringLiteral("%1 in (%2)").arg(column, marks.join(QStringLiteral(", ")));
+    m_conditions << (groups.size() == 1 ? groups.first() : u'(' + groups.join(QStringLiteral(" or ")) + u')');
 }
 
 QString ListQuery::sql() const
@@ -109,9 +115,15 @@ ListQuery satirListQuery(const SatirFilter& f)
                     QStringLiteral("S"));
     QString from;
     if (byProduct) {
-        drive.contains(QStringLiteral("stok.stok_adi"), f.stok, kMetinLength);
-        drive.contains(QStringLiteral("stok.stok_kodu"), f.urunKodu, kKodLength);
-        drive.equals(QStringLiteral("stok.stok_grup_id"), f.grupId);
+        if (f.stokIds) {
+            drive.in(QStringLiteral("stok.id"), *f.stokIds);
+            if (f.stokIds->isEmpty())
+                drive.require(QStringLiteral("1 = 0"));
+        } else {
+            drive.contains(QStringLiteral("stok.stok_adi"), f.stok, kMetinLength);
+            drive.contains(QStringLiteral("stok.stok_kodu"), f.urunKodu, kKodLength);
+            drive.equals(QStringLiteral("stok.stok_grup_id"), f.grupId);
+        }
         from = QStringLiteral("from (%1) rz left join fatura_satir on fatura_satir.stok_id = rz.rz_id "
                               "left join fatura on fatura.id = fatura_satir.fatura_id "
                               "left join cari on cari.id = fatura.cari_id left join stok on stok.id = fatura_satir.stok_id")
@@ -153,6 +165,19 @@ ListQuery satirListQuery(const SatirFilter& f)
         q.equals(QStringLiteral("fatura_satir.giris_cikis"), f.girisCikis);
     q.setOrder(QStringLiteral("fatura_satir.tarih desc, fatura_satir.id desc"));
     return q;
+}
+
+void findLineProducts(data::Database* db, SatirFilter* f)
+{
+    if (f->stok.isEmpty() && f->urunKodu.isEmpty())
+        return;
+    store::ProductQuery q;
+    q.adi = f->stok.left(kMetinLength);
+    q.kodu = f->urunKodu.left(kKodLength);
+    q.grupId = f->grupId;
+    const QList<int> ids = store::findProducts(db, q);
+    if (ids.size() <= kMaxNamedProducts)
+        f->stokIds = ids;
 }
 
 QString faturaTipiText(int tipi)

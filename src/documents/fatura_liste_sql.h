@@ -5,6 +5,11 @@
 #include <QString>
 #include <QStringList>
 #include <QVariantMap>
+#include <optional>
+
+namespace data {
+class Database;
+}
 
 // The statements of the two invoice lists, apart from their windows so that tests and the
 // benchmark run exactly what "Sorgula" runs.
@@ -29,7 +34,8 @@ public:
     void equals(const QString& column, const QVariant& value);
     // Inclusive range, only when both ends are given.
     void between(const QString& column, const QDate& from, const QDate& to);
-    // "column in (codes)"; an empty list adds nothing. The codes are ours, never typed.
+    // "column in (codes)"; an empty list adds nothing. The codes are ours, never typed. Long
+    // lists go in groups (the engine takes at most 1,500 values in one list).
     void in(const QString& column, const QList<int>& codes);
     // The parameters of a subquery written into the select part.
     void addParams(const QVariantMap& params) { m_params.insert(params); }
@@ -74,8 +80,16 @@ struct SatirFilter {
     QList<int> tipi;  // the invoices' kinds
     QVariant grupId, cariGrupId;
     int girisCikis = 0;
+    // The products store::findProducts found for the name and code (and group): the statement
+    // then names them instead of reading every product name itself. Unset: the names are searched.
+    std::optional<QList<int>> stokIds;
 };
 ListQuery satirListQuery(const SatirFilter& f);
+
+// Fills stokIds from the program's product index when a product name or code is typed and
+// the products found are few enough to name (kMaxNamedProducts).
+void findLineProducts(data::Database* db, SatirFilter* f);
+inline constexpr int kMaxNamedProducts = 5000;
 
 // Filter box lengths (the columns' lengths).
 inline constexpr int kKodLength = 50;

@@ -11,6 +11,7 @@
 #include "documents/siparis.h"
 #include "store/codes.h"
 #include "store/datamodule.h"
+#include "store/productsearch.h"
 #include "ui/datagrid.h"
 #include "ui/dateedit.h"
 #include "ui/errorbox.h"
@@ -55,7 +56,13 @@ ListQuery siparisSatirListQuery(const SiparisSatirFilter& f)
     ListQuery drive(QStringLiteral("select stok.id as rz_id from stok"), QStringLiteral("S"));
     const bool byProduct = !f.stok.isEmpty();
     if (byProduct) {
-        drive.contains(QStringLiteral("stok.stok_adi"), f.stok, kMetinLength);
+        if (f.stokIds) {
+            drive.in(QStringLiteral("stok.id"), *f.stokIds);
+            if (f.stokIds->isEmpty())
+                drive.require(QStringLiteral("1 = 0"));
+        } else {
+            drive.contains(QStringLiteral("stok.stok_adi"), f.stok, kMetinLength);
+        }
         from = QStringLiteral("from (%1) rz left join siparis_satir on siparis_satir.stok_id = rz.rz_id ").arg(drive.sql());
     }
     // The order's own columns under names of their own: the line has columns of the same name.
@@ -82,6 +89,17 @@ ListQuery siparisSatirListQuery(const SiparisSatirFilter& f)
         q.equals(QStringLiteral("siparis_satir.giris_cikis"), f.girisCikis);
     q.setOrder(QStringLiteral("siparis_satir.tarih, siparis_satir.id"));
     return q;
+}
+
+void findLineProducts(data::Database* db, SiparisSatirFilter* f)
+{
+    if (f->stok.isEmpty())
+        return;
+    store::ProductQuery q;
+    q.adi = f->stok.left(kMetinLength);
+    const QList<int> ids = store::findProducts(db, q);
+    if (ids.size() <= kMaxNamedProducts)
+        f->stokIds = ids;
 }
 
 bool deleteOrder(TFrm_DataModule* dm, const QVariant& id)

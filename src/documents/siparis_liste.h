@@ -31,8 +31,11 @@ struct SiparisSatirFilter {
     QList<int> kapandi; // the order's
     QList<int> statu;   // the line's
     int girisCikis = 0;
+    std::optional<QList<int>> stokIds; // as SatirFilter::stokIds
 };
 ListQuery siparisSatirListQuery(const SiparisSatirFilter& f);
+// As findLineProducts, for the product name of the order lines.
+void findLineProducts(data::Database* db, SiparisSatirFilter* f);
 
 // What the order list writes, each in the list's transaction and committed at once.
 //

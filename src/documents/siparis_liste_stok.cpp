@@ -4,6 +4,7 @@
 #include "documents/siparis.h"
 #include "master/fields.h"
 #include "store/codes.h"
+#include "store/datamodule.h"
 #include "ui/datagrid.h"
 #include "ui/dateedit.h"
 #include "ui/errorbox.h"
@@ -142,7 +143,9 @@ documents::SiparisSatirFilter TFrm_Siparis_Liste_Stok::filter() const
 void TFrm_Siparis_Liste_Stok::bt_sorgulaClick()
 {
     ui::guarded(this, [this] {
-        const documents::ListQuery q = documents::siparisSatirListQuery(filter());
+        documents::SiparisSatirFilter f = filter();
+        documents::findLineProducts(TFrm_DataModule::instance()->IBDatabase, &f);
+        const documents::ListQuery q = documents::siparisSatirListQuery(f);
         runSearch(q.sql(), q.params());
     });
 }

@@ -95,9 +95,24 @@ void ListWindow::addClosingButtons()
 
 void ListWindow::runSearch(const QString& sql, const QVariantMap& params)
 {
+    m_find = nullptr;
+    m_ds->clearKeys();
     m_ds->setSelectSql(sql);
     for (auto it = params.cbegin(); it != params.cend(); ++it)
         m_ds->setParam(it.key(), it.value());
+    m_ds->setFetchAll(false);
+    m_ds->open();
+    m_searched = true;
+    if (m_grid->rowCount() > 0)
+        m_grid->setCurrentRow(0);
+}
+
+void ListWindow::runKeyed(const QString& sql, std::function<QList<int>()> find)
+{
+    const QList<int> keys = find();
+    m_find = std::move(find);
+    m_ds->setSelectSql(sql);
+    m_ds->setKeys(keys);
     m_ds->setFetchAll(false);
     m_ds->open();
     m_searched = true;
@@ -110,7 +125,12 @@ void ListWindow::refreshResult()
     if (!m_searched || !m_ds || !m_ds->isOpen())
         return;
     const QVariant id = currentId();
-    m_ds->refresh();
+    if (m_find) {
+        m_ds->setKeys(m_find());
+        m_ds->open();
+    } else {
+        m_ds->refresh();
+    }
     focusRow(id);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 #include "data/dataset.h"
 #include <QPointer>
+#include <functional>
 #include <QVariant>
 #include <QWidget>
 
@@ -64,6 +65,9 @@ protected:
     QGridLayout* filterLayout() const { return m_filters; }
     // Runs a search statement on the result; rows arrive as the grid scrolls.
     void runSearch(const QString& sql, const QVariantMap& params);
+    // The rows of the keys `find` gives, in its order (see data::DataSet::setKeys), read as the
+    // grid scrolls; refreshResult() asks `find` again, so a product added meanwhile shows.
+    void runKeyed(const QString& sql, std::function<QList<int>()> find);
     // "Before the first search nothing happens; with an empty result <message>": true when
     // there is a row to act on.
     bool haveRow(const QString& emptyMessage);
@@ -76,6 +80,7 @@ private:
     QGridLayout* m_filters;
     QWidget* m_buttons;
     bool m_searched = false;
+    std::function<QList<int>()> m_find;
 };
 
 } // namespace master

@@ -25,19 +25,34 @@ using master::CardMode;
 
 namespace master {
 
+namespace {
+
+QString stokHead()
+{
+    return QStringLiteral(
+               "SELECT stok.id, stok.stok_grup_id, stok.stok_tipi, stok.stok_kodu, stok.barkod, stok.uretici_kodu, stok.stok_adi, "
+               "stok.marka, stok.model, stok.uretici, stok.birim, stok.kdv, stok.alis_fiyat, stok.satis_fiyat, "
+               "stok.hizli_satis_fiyat, stok.fiyat_1, stok.fiyat_2, stok.fiyat_3, stok.alis_kdv_durum, stok.satis_kdv_durum, "
+               "stok.hizli_satis_kdv_durum, stok.fiyat_1_kdv_durum, stok.fiyat_2_kdv_durum, stok.fiyat_3_kdv_durum, "
+               "stok.agirlik, stok.ozelkod1, stok.ozelkod2, stok.ozelkod3, stok.goz, stok.raf, stok.\"MINIMUM\", stok.maksimum, "
+               "stok.kisayol, stok_grup.pr_name , "
+               "(select sum(giris)-sum(cikis) from STOK_HAREKET where stok_id=stok.id) as mevcut, ")
+           + store::prices::salesVatInclusiveSql() + QStringLiteral(" as kdv_dahil_satis_fiyat ");
+}
+
+const QString kGrupJoin = QStringLiteral("left outer join stok_grup on (stok.stok_grup_id = stok_grup.pr_id) ");
+
+} // namespace
+
 SearchSql stokSearch()
 {
-    return SearchSql::keyed(
-        QStringLiteral(
-            "SELECT stok.id, stok.stok_grup_id, stok.stok_tipi, stok.stok_kodu, stok.barkod, stok.uretici_kodu, stok.stok_adi, "
-            "stok.marka, stok.model, stok.uretici, stok.birim, stok.kdv, stok.alis_fiyat, stok.satis_fiyat, "
-            "stok.hizli_satis_fiyat, stok.fiyat_1, stok.fiyat_2, stok.fiyat_3, stok.alis_kdv_durum, stok.satis_kdv_durum, "
-            "stok.hizli_satis_kdv_durum, stok.fiyat_1_kdv_durum, stok.fiyat_2_kdv_durum, stok.fiyat_3_kdv_durum, "
-            "stok.agirlik, stok.ozelkod1, stok.ozelkod2, stok.ozelkod3, stok.goz, stok.raf, stok.\"MINIMUM\", stok.maksimum, "
-            "stok.kisayol, stok_grup.pr_name , "
-            "(select sum(giris)-sum(cikis) from STOK_HAREKET where stok_id=stok.id) as mevcut, ")
-            + store::prices::salesVatInclusiveSql() + QStringLiteral(" as kdv_dahil_satis_fiyat "),
-        QStringLiteral("stok"), QStringLiteral("left outer join stok_grup on (stok.stok_grup_id = stok_grup.pr_id) "));
+    return SearchSql::keyed(stokHead(), QStringLiteral("stok"), kGrupJoin);
+}
+
+QString stokRowsSql()
+{
+    return stokHead() + QStringLiteral("from stok ") + kGrupJoin + QStringLiteral("where stok.id in (") + QLatin1String(store::kKeysMarker)
+           + u')';
 }
 
 } // namespace master
@@ -150,19 +165,18 @@ TFrm_Stok_Liste::TFrm_Stok_Liste(QWidget* parent)
 
 void TFrm_Stok_Liste::bt_sorgulaClick()
 {
-    master::SearchSql s = master::stokSearch();
-    s.contains(QStringLiteral("stok_kodu"), m_kodu->text(), m_kodu->maxLength());
-    s.contains(QStringLiteral("URETICI_KODU"), m_ureticiKodu->text(), m_ureticiKodu->maxLength());
-    s.contains(QStringLiteral("marka"), m_marka->text(), m_marka->maxLength());
-    s.contains(QStringLiteral("model"), m_model->text(), m_model->maxLength());
-    s.contains(QStringLiteral("barkod"), m_barkod->text(), m_barkod->maxLength());
-    s.contains(QStringLiteral("stok_adi"), m_adi->text(), m_adi->maxLength());
-    s.equals(QStringLiteral("STOK_GRUP_ID"), m_grupBox->key());
-    s.setOrderBy(m_ada->isChecked() ? QStringLiteral("stok_adi") : QStringLiteral("stok_kodu"));
+    store::ProductQuery q;
+    auto typed = [](const QLineEdit* e) { return e->text().left(e->maxLength()); };
+    q.kodu = typed(m_kodu);
+    q.barkod = typed(m_barkod);
+    q.adi = typed(m_adi);
+    q.ureticiKodu = typed(m_ureticiKodu);
+    q.marka = typed(m_marka);
+    q.model = typed(m_model);
+    q.grupId = m_grupBox->key();
+    q.order = m_ada->isChecked() ? store::ProductQuery::Order::Adi : store::ProductQuery::Order::Kodu;
     ui::guarded(this, [&] {
-        TFrm_DataModule* dm = TFrm_DataModule::instance();
-        master::chooseOrderPlan(dm->IBDatabase, dm->Tr_List, s);
-        runSearch(s.sql(), s.params());
+        runKeyed(master::stokRowsSql(), [q] { return store::findProducts(TFrm_DataModule::instance()->IBDatabase, q); });
     });
 }
 

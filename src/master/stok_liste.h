@@ -12,11 +12,15 @@ class LookupCombo;
 }
 
 #include "master/search.h"
+#include "store/productsearch.h"
 
 namespace master {
-// The search shared by the stock list and the picker: products with their group name and
-// quantity on hand. The pictures and notes stay out: a list never shows them.
+// The rows the stock list and the picker show: products with their group name and quantity
+// on hand. The pictures and notes stay out: a list never shows them.
 SearchSql stokSearch();
+// The same rows of the products store::findProducts found ("stok.id in (:RZ_KEYS)", read a
+// block of keys at a time by data::DataSet::setKeys).
+QString stokRowsSql();
 } // namespace master
 
 // "Ürünler" / "STOK KARTLARI": searches products and opens their cards.

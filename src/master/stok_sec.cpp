@@ -4,13 +4,14 @@
 #include "data/datasetmodel.h"
 #include "master/cardwindow.h"
 #include "master/fields.h"
-#include "master/search.h"
+#include "store/productsearch.h"
 #include "master/stok_kart.h"
 #include "master/stok_liste.h"
 #include "store/datamodule.h"
 #include "store/datamodule_firma.h"
 #include "ui/datagrid.h"
 #include "ui/enterastab.h"
+#include "ui/errorbox.h"
 #include "ui/lookupcombo.h"
 #include "ui/messageservice.h"
 #include "ui/numberedit.h"
@@ -197,18 +198,19 @@ TFrm_Stok_Sec::~TFrm_Stok_Sec() = default;
 
 void TFrm_Stok_Sec::bt_sorgulaClick()
 {
-    master::SearchSql s = master::stokSearch();
-    s.contains(QStringLiteral("stok_kodu"), m_kodu->text(), m_kodu->maxLength());
-    s.contains(QStringLiteral("barkod"), m_barkod->text(), m_barkod->maxLength());
-    s.contains(QStringLiteral("stok_adi"), m_adi->text(), m_adi->maxLength());
-    s.equals(QStringLiteral("STOK_GRUP_ID"), m_grupBox->key());
-    s.setOrderBy(m_ada->isChecked() ? QStringLiteral("stok_adi") : QStringLiteral("stok_kodu"));
-    m_ds->setSelectSql(s.sql());
-    for (auto it = s.params().cbegin(); it != s.params().cend(); ++it)
-        m_ds->setParam(it.key(), it.value());
-    m_ds->open();
-    if (m_grid->rowCount() > 0)
-        m_grid->setCurrentRow(0);
+    store::ProductQuery q;
+    q.kodu = m_kodu->text().left(m_kodu->maxLength());
+    q.barkod = m_barkod->text().left(m_barkod->maxLength());
+    q.adi = m_adi->text().left(m_adi->maxLength());
+    q.grupId = m_grupBox->key();
+    q.order = m_ada->isChecked() ? store::ProductQuery::Order::Adi : store::ProductQuery::Order::Kodu;
+    ui::guarded(this, [&] {
+        m_ds->setSelectSql(master::stokRowsSql());
+        m_ds->setKeys(store::findProducts(TFrm_DataModule::instance()->IBDatabase, q));
+        m_ds->open();
+        if (m_grid->rowCount() > 0)
+            m_grid->setCurrentRow(0);
+    });
 }
 
 void TFrm_Stok_Sec::bt_urun_secClick()

@@ -90,13 +90,15 @@ RetryWait defaultRetryWait()
     };
 }
 
-QString takeReceiptNumber(data::Database* db, data::Transaction* tr, const RetryWait& wait)
+QString takeReceiptNumber(data::Database* db, data::Transaction* tr, const RetryWait& wait, QElapsedTimer* locked)
 {
     for (int attempt = 1;; ++attempt) {
         try {
             // Locks the settings row for the rest of the transaction; the read that follows
             // therefore sees the last committed number and nobody can move it meanwhile.
             data::Query::execute(db, tr, QStringLiteral("update tanimlar set hizli_satis_no = hizli_satis_no"));
+            if (locked)
+                locked->start();
             paymentStep();
             const QVariant stored = data::Query::scalar(db, tr, QStringLiteral("select first 1 hizli_satis_no from tanimlar order by id"));
             const fisno::Proposal p = fisno::propose(stored);
@@ -802,16 +804,19 @@ QString QuickSale::pay(const QList<PaymentPart>& parts)
     paymentStep();
     Savepoint sp(db, tr, "RZ_ODEME");
     try {
+        // The number is taken last, under the settings row's lock, which every other till's
+        // payment waits for: the rows go in first, carrying the number the committed counter
+        // points to now. Unless another till takes that one meanwhile, nothing is rewritten
+        // while the lock is held.
+        const QString guess =
+            fisno::propose(data::Query::scalar(db, tr, QStringLiteral("select first 1 hizli_satis_no from tanimlar order by id"))).number;
         paymentStep();
-        fisNo = takeReceiptNumber(db, tr, m_wait);
         // The sale belongs to the moment it is paid, not the one it was opened.
         const QDateTime clock = m_clock();
         const QDate today = clock.date();
         const QTime now = toTheSecond(clock.time());
-        if (!fisNo.isEmpty())
-            h->setValue(QStringLiteral("FIS_NO"), fisNo);
-        else
-            fisNo = h->value(QStringLiteral("FIS_NO")).toString();
+        if (!guess.isEmpty())
+            h->setValue(QStringLiteral("FIS_NO"), guess);
         const QVariant stamped = h->value(QStringLiteral("TARIH"));
         if (stamped.isNull() || stamped == m_stampedDate)
             h->setValue(QStringLiteral("TARIH"), today);
@@ -852,7 +857,20 @@ QString QuickSale::pay(const QList<PaymentPart>& parts)
             k->post();
             paymentStep();
         }
+
+        QElapsedTimer held;
+        fisNo = takeReceiptNumber(db, tr, m_wait, &held);
+        if (fisNo.isEmpty()) {
+            fisNo = h->value(QStringLiteral("FIS_NO")).toString();
+        } else if (fisNo != h->value(QStringLiteral("FIS_NO")).toString()) {
+            // Another till paid in between: the rows take the number we hold now.
+            h->setValue(QStringLiteral("FIS_NO"), fisNo);
+            h->post();
+            data::Query::execute(db, tr, QStringLiteral("update kapali_fatura set fis_no = :N where fatura_id = :ID"),
+                                 {{QStringLiteral("N"), fisNo}, {QStringLiteral("ID"), headerId()}});
+        }
         tr->commit();
+        m_lastLockHold = held.isValid() ? held.nsecsElapsed() / 1e6 : -1;
         paymentStep();
         sp.forget();
     } catch (...) {

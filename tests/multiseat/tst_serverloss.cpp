@@ -54,10 +54,11 @@ void TstServerLoss::lost()
         scanned << shop.scalar(QStringLiteral("select barkod from stok where char_length(barkod) = 13 order by id rows %1 to %1").arg(i), {}, company).toString();
     const int baseline = shop.scalar(QStringLiteral("select coalesce(max(id), 0) from fatura"), {}, company).toInt();
 
-    // The first sale is paid at start (8 steps); the second payment waits after its header.
+    // The first sale is paid at start (8 steps); the second payment waits with its rows written
+    // and the receipt number's lock held.
     const QString pauseFile = shop.dir.filePath(QStringLiteral("pause"));
     QProcessEnvironment env;
-    env.insert(QStringLiteral("ROZUZA_TEST_PAUSE_AT"), QStringLiteral("13"));
+    env.insert(QStringLiteral("ROZUZA_TEST_PAUSE_AT"), QStringLiteral("14"));
     env.insert(QStringLiteral("ROZUZA_TEST_PAUSE_FILE"), pauseFile);
     Till till;
     till.start(shop, "sale", scanned, env);

@@ -1,4 +1,4 @@
-// The short soak: two tills and a bookkeeper on one server for a minute (bench_soak runs the
+// The short soak: two tills, a headless one and a bookkeeper on one server for a minute (bench_soak runs the
 // long one). No sale lost or doubled, stock and cash boxes as the sales say, every parked
 // sale paid once or still parked, and the garbage collector never held back for long.
 #include "../../bench/soak.h"
@@ -25,6 +25,7 @@ void TstSoak::twoTills()
     Shop shop;
     soak::Setup s;
     s.tills = 2;
+    s.headless = 1;
     s.seconds = qEnvironmentVariableIntValue("ROZUZA_SOAK_SECONDS") > 0 ? qEnvironmentVariableIntValue("ROZUZA_SOAK_SECONDS") : 60;
     s.company = server->remote(shop.company());
     s.program = QCoreApplication::applicationFilePath();
@@ -46,6 +47,9 @@ void TstSoak::twoTills()
     QVERIFY(r.sales > 20);
     QVERIFY2(r.held > 0 && r.resumed > 0, "nothing was parked and taken up again");
     QVERIFY(r.report.count > 10);
+    // Every payment says how long it held the receipt number's lock.
+    QCOMPARE(r.hold.count, r.sales);
+    QVERIFY(r.hold.median >= 0);
     // Nothing the tills or the bookkeeper keep open may hold the collector back: while they
     // run, the oldest active transaction stays close behind the next one (a payment's worth).
     QVERIFY2(r.gcGapLate < 500, qPrintable(QStringLiteral("%1 transactions behind, held by %2").arg(r.gcGapLate).arg(r.gcHolder)));

@@ -454,19 +454,28 @@ void TstOdeme::twoTillsWaitForEachOther()
     data::Transaction trA(db.get());
     QCOMPARE(pos::takeReceiptNumber(db.get(), &trA), QStringLiteral("000001"));
     int waits = 0;
+    QVariant rowsBeforeTheLock;
     w->sale()->setRetryWait([&](int attempt) {
         ++waits;
-        if (attempt == 1)
+        if (attempt == 1) {
+            // B's rows are written before it asks for the lock, under the number it expected.
+            rowsBeforeTheLock = data::Query::scalar(f.dm->IBDatabase, f.dm->Tr_Edit,
+                                                    QStringLiteral("select count(*) || ' ' || min(fis_no) from kapali_fatura"));
             trA.commit(); // A finishes its payment
+        }
         return attempt < 5;
     });
     TFrm_Nakit_Satis d(w->sale(), w.get());
     button(&d, "bt_tamam")->click();
     QVERIFY(d.paid());
     QCOMPARE(waits, 1);
+    QCOMPARE(rowsBeforeTheLock.toString(), QStringLiteral("1 000001"));
     QCOMPARE(d.receiptNumber(), QStringLiteral("000002"));
     QCOMPARE(f.scalar("select hizli_satis_no from tanimlar").toString(), QStringLiteral("000002"));
     QCOMPARE(f.scalar("select fis_no from fatura").toString(), QStringLiteral("000002"));
+    // A took the number B had written: the header and the payment row carry the one B holds.
+    QCOMPARE(f.scalar("select fis_no from kapali_fatura").toString(), QStringLiteral("000002"));
+    QVERIFY(w->sale()->lastLockHoldMs() >= 0);
 
     // With the lock never released the sale stays open with its message.
     data::Transaction trC(db.get());

@@ -48,7 +48,8 @@ inline const std::vector<ExpectedTable>& expectedCompanyTables()
           "HIZLI_SATIS_FIYAT", "FIYAT_1", "FIYAT_2", "FIYAT_3", "ALIS_KDV_DURUM",
           "SATIS_KDV_DURUM", "HIZLI_SATIS_KDV_DURUM", "FIYAT_1_KDV_DURUM", "FIYAT_2_KDV_DURUM",
           "FIYAT_3_KDV_DURUM", "AGIRLIK", "OZELKOD1", "OZELKOD2", "OZELKOD3", "GOZ", "RAF",
-          "MINIMUM", "MAKSIMUM", "URUN_RESMI", "RESIM", "NOTLAR", "KISAYOL", "KATEGORI_ID", "KDV_MUAFIYET_KODU"}},
+          "MINIMUM", "MAKSIMUM", "URUN_RESMI", "RESIM", "NOTLAR", "KISAYOL", "KATEGORI_ID", "KDV_MUAFIYET_KODU",
+          "DAMGA"}},
         {"CARI", "GEN_CARI_ID", "ID",
          {"ID", "CARI_GRUP_ID", "KODU", "UNVANI", "ACIKLAMA", "ADRES", "ADRES_DEVAMI", "SEHIR",
           "TELEFON_1", "TELEFON_2", "VERGI_DAIRESI", "VERGI_NO", "RISK_LIMITI", "KREDI_LIMITI",
@@ -159,6 +160,7 @@ inline const std::vector<ExpectedTable>& expectedCompanyTables()
           "ISLEM_SEKLI", "KASA_FIS_ID", "ISLEM_YERI", "FATURA_ID"}},
         {"EFATURA_SAYAC", "GEN_EFATURA_SAYAC_ID", "ID",
          {"ID", "ONEK", "YIL", "SIRA"}},
+        {"STOK_SILINEN", "", "ID", {"ID", "DAMGA"}},
         {"SEMA_SURUMU", "", "ID", {"ID", "SURUM"}},
     };
     return tables;
