@@ -25,6 +25,7 @@
 #include "pos/hsatis_rapor1.h"
 #include "pos/nakit_satis.h"
 #include "pos/quicksale.h"
+#include "pos/receiptlock.h"
 #include "store/codes.h"
 #include "store/datamodule.h"
 #include "ui/messageservice.h"
@@ -170,7 +171,7 @@ private:
                 return;
             }
             say("PAY " + QByteArray::number(took, 'f', 2));
-            say("HOLD " + QByteArray::number(m_w->sale()->lastLockHoldMs(), 'f', 2));
+            say("HOLD " + QByteArray::number(pos::lastReceiptLockHoldMs(), 'f', 2));
             QByteArrayList r;
             for (const QVariant& id : std::as_const(m_resumed))
                 r << 'R' + id.toString().toUtf8();
@@ -228,7 +229,7 @@ inline void bareTill(TFrm_DataModule* dm, int number, const QStringList& codes, 
             continue;
         }
         say("PAY " + QByteArray::number(ms(t), 'f', 2));
-        say("HOLD " + QByteArray::number(sale.lastLockHoldMs(), 'f', 2));
+        say("HOLD " + QByteArray::number(pos::lastReceiptLockHoldMs(), 'f', 2));
         QByteArrayList parts;
         for (auto it = sold.cbegin(); it != sold.cend(); ++it)
             parts << it.key().toUtf8() + ':' + QByteArray::number(it.value());

@@ -1,4 +1,5 @@
 #include "dataset.h"
+#include "datasetkeys.h"
 
 #include "database.h"
 #include "dberror.h"
@@ -7,6 +8,30 @@
 #include <QRegularExpression>
 
 namespace data {
+
+namespace {
+// Keyed reading keeps its state on the object (datasetkeys.h).
+constexpr const char* kKeysProperty = "rz_keys";
+constexpr const char* kKeyPosProperty = "rz_keyPos";
+} // namespace
+
+void setKeys(DataSet* ds, const QList<int>& keys)
+{
+    if (ds->isOpen())
+        ds->close();
+    ds->setProperty(kKeysProperty, QVariant::fromValue(keys));
+    ds->setProperty(kKeyPosProperty, 0);
+}
+
+void clearKeys(DataSet* ds)
+{
+    if (!ds->property(kKeysProperty).isValid())
+        return;
+    if (ds->isOpen())
+        ds->close();
+    ds->setProperty(kKeysProperty, QVariant());
+    ds->setProperty(kKeyPosProperty, QVariant());
+}
 
 namespace {
 
@@ -147,69 +172,6 @@ Statement* DataSet::cached(std::unique_ptr<Statement>& slot, const QString& sql)
     return slot.get();
 }
 
-void DataSet::setKeys(const QList<int>& keys)
-{
-    if (isOpen())
-        close();
-    m_keys = keys;
-    m_keyPos = 0;
-    if (!m_keyed)
-        m_select.reset();
-    m_keyed = true;
-}
-
-void DataSet::clearKeys()
-{
-    if (!m_keyed)
-        return;
-    if (isOpen())
-        close();
-    m_keyed = false;
-    m_keys.clear();
-    m_select.reset();
-}
-
-QString DataSet::statementSql() const
-{
-    if (!m_keyed)
-        return m_selectSql;
-    // Always a whole block of parameters, so the statement is prepared once.
-    QStringList marks;
-    for (int i = 1; i <= std::max(1, m_fetchBlock); ++i)
-        marks << QStringLiteral(":RZ_K%1").arg(i);
-    QString sql = m_selectSql;
-    return sql.replace(QLatin1String(":RZ_KEYS"), marks.join(QStringLiteral(", ")));
-}
-
-void DataSet::fetchKeyBlocks(int limit)
-{
-    Statement* st = m_select.get();
-    const int k = fieldIndex(m_keyField);
-    const int block = std::max(1, m_fetchBlock);
-    int got = 0;
-    while ((limit < 0 || got < limit) && m_keyPos < m_keys.size()) {
-        const int n = std::min<int>(block, int(m_keys.size()) - m_keyPos);
-        QHash<QString, QVariant> keys;
-        for (int i = 0; i < block; ++i)
-            keys.insert(QStringLiteral("RZ_K%1").arg(i + 1), i < n ? QVariant(m_keys[m_keyPos + i]) : QVariant());
-        st->bind(m_tr, bindFor(st, {}, {}, keys));
-        st->openCursor(m_tr);
-        QHash<int, QVector<QVariant>> byKey;
-        QVector<QVariant> row;
-        while (st->fetch(row))
-            byKey.insert(row.value(k).toInt(), row);
-        st->closeCursor();
-        for (int i = 0; i < n; ++i) {
-            const auto it = byKey.constFind(m_keys[m_keyPos + i]);
-            if (it != byKey.cend()) {
-                m_rows.append(*it);
-                ++got;
-            }
-        }
-        m_keyPos += n;
-    }
-}
-
 void DataSet::open()
 {
     if (!m_tr)
@@ -219,7 +181,19 @@ void DataSet::open()
             cancel();
         stopCursor();
     }
-    Statement* st = cached(m_select, statementSql());
+    // Keyed reading (datasetkeys.h): a whole block of key parameters, so the statement is
+    // prepared once.
+    const bool keyed = property(kKeysProperty).isValid();
+    QString sql = m_selectSql;
+    if (keyed) {
+        QStringList marks;
+        for (int i = 1; i <= std::max(1, m_fetchBlock); ++i)
+            marks << QStringLiteral(":RZ_K%1").arg(i);
+        sql.replace(QLatin1String(":RZ_KEYS"), marks.join(QStringLiteral(", ")));
+    }
+    if (m_select && m_select->sql() != sql)
+        m_select.reset();
+    Statement* st = cached(m_select, sql);
     if (m_fields.isEmpty() || m_fields.size() != st->fields().size()) {
         m_fields = st->fields();
         m_fieldIndex.clear();
@@ -232,12 +206,12 @@ void DataSet::open()
         for (const Link& l : m_links)
             m_masterKey.append(m_params.value(l.param));
     }
-    if (!m_keyed) {
+    if (!keyed) {
         st->bind(m_tr, bindFor(st, {}, {}));
         st->openCursor(m_tr);
     }
     emit aboutToReset();
-    m_keyPos = 0;
+    setProperty(kKeyPosProperty, 0);
     m_rows.clear();
     m_current = -1;
     m_original.clear();
@@ -274,9 +248,37 @@ void DataSet::stopCursor()
 
 void DataSet::fetchRows(int limit)
 {
-    if (m_keyed) {
-        if (m_select)
-            fetchKeyBlocks(limit);
+    const QVariant keysProperty = property(kKeysProperty);
+    if (keysProperty.isValid()) {
+        if (!m_select)
+            return;
+        const QList<int> keys = keysProperty.value<QList<int>>();
+        int pos = property(kKeyPosProperty).toInt();
+        const int k = fieldIndex(m_keyField);
+        const int block = std::max(1, m_fetchBlock);
+        int got = 0;
+        while ((limit < 0 || got < limit) && pos < keys.size()) {
+            const int n = std::min<int>(block, int(keys.size()) - pos);
+            QHash<QString, QVariant> values;
+            for (int i = 0; i < block; ++i)
+                values.insert(QStringLiteral("RZ_K%1").arg(i + 1), i < n ? QVariant(keys[pos + i]) : QVariant());
+            m_select->bind(m_tr, bindFor(m_select.get(), {}, {}, values));
+            m_select->openCursor(m_tr);
+            QHash<int, QVector<QVariant>> byKey;
+            QVector<QVariant> row;
+            while (m_select->fetch(row))
+                byKey.insert(row.value(k).toInt(), row);
+            m_select->closeCursor();
+            for (int i = 0; i < n; ++i) {
+                const auto it = byKey.constFind(keys[pos + i]);
+                if (it != byKey.cend()) {
+                    m_rows.append(*it);
+                    ++got;
+                }
+            }
+            pos += n;
+            setProperty(kKeyPosProperty, pos);
+        }
         return;
     }
     if (!m_select || !m_select->cursorOpen())
@@ -291,8 +293,9 @@ void DataSet::fetchRows(int limit)
 
 bool DataSet::canFetchMore() const
 {
-    if (m_keyed)
-        return m_select && m_state != Inactive && m_keyPos < m_keys.size();
+    const QVariant keys = property(kKeysProperty);
+    if (keys.isValid())
+        return m_select && m_state != Inactive && property(kKeyPosProperty).toInt() < keys.value<QList<int>>().size();
     return m_select && m_select->cursorOpen();
 }
 

@@ -55,13 +55,6 @@ public:
     void setFetchAll(bool all) { m_fetchAll = all; }
     void setFetchBlock(int rows) { m_fetchBlock = rows; }
 
-    // Instead of one cursor over the select: the rows of these keys (the key field's values),
-    // in this order. The select names "<key column> in (:RZ_KEYS)"; each block of keys
-    // (setFetchBlock) is one statement, read as a view scrolls. Keys no longer there are
-    // skipped. An empty list gives no rows; clearKeys() goes back to the plain select.
-    void setKeys(const QList<int>& keys);
-    void clearKeys();
-
     // Parameters of the select (and of given statements).
     void setParam(const QString& name, const QVariant& value);
     QVariant param(const QString& name) const { return m_params.value(name.toUpper()); }
@@ -137,8 +130,6 @@ private:
     void requireWritable() const;
     void setState(State s);
     void fetchRows(int limit);
-    void fetchKeyBlocks(int limit);
-    QString statementSql() const;
     void reopenFromMaster();
     void stopCursor();
     Statement* cached(std::unique_ptr<Statement>& slot, const QString& sql);
@@ -157,9 +148,6 @@ private:
     QString m_insertSql, m_updateSql, m_deleteSql, m_refreshSql;
     bool m_readOnly = false, m_refreshAfterPost = true, m_fetchAll = true;
     int m_fetchBlock = 200;
-    bool m_keyed = false;
-    QList<int> m_keys;
-    int m_keyPos = 0;
     QHash<QString, QVariant> m_params;
     QPointer<DataSet> m_master;
     QList<Link> m_links;

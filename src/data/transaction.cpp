@@ -3,6 +3,8 @@
 #include "database.h"
 #include "fb.h"
 
+#include <QVariant>
+
 using namespace Firebird;
 
 namespace data {
@@ -33,9 +35,13 @@ void Transaction::start()
         return;
     if (!m_db || !m_db->isOpen())
         throw DbError(QStringLiteral("Veri tabanı bağlantısı açık değil."));
+    // A transaction with the property "recordVersion" false reads without record versions: a row
+    // another transaction changed and has not committed makes the read fail at once (a lock
+    // conflict) instead of giving the committed version (see docs/data-access.md).
+    const QVariant recordVersion = property("recordVersion");
+    const bool versions = !recordVersion.isValid() || recordVersion.toBool();
     const unsigned char tpb[] = {isc_tpb_version3, static_cast<unsigned char>(m_readOnly ? isc_tpb_read : isc_tpb_write),
-                                 isc_tpb_read_committed,
-                                 static_cast<unsigned char>(m_recordVersion ? isc_tpb_rec_version : isc_tpb_no_rec_version),
+                                 isc_tpb_read_committed, static_cast<unsigned char>(versions ? isc_tpb_rec_version : isc_tpb_no_rec_version),
                                  isc_tpb_nowait};
     fb::call([&] {
         fb::Status st;

@@ -25,10 +25,6 @@ public:
     // it stays open, so long-lived list transactions use it. Takes effect at the next start.
     void setReadOnly(bool readOnly) { m_readOnly = readOnly; }
     bool isReadOnly() const { return m_readOnly; }
-    // Without record versions a read that meets a row another transaction changed and has not
-    // committed yet fails at once (a lock conflict) instead of reading the committed version:
-    // the way to learn that a change is still in flight. Takes effect at the next start.
-    void setRecordVersion(bool on) { m_recordVersion = on; }
 
     // Ends the transaction; open cursors on it stop fetching.
     void commit();
@@ -68,7 +64,6 @@ private:
     QPointer<Database> m_db;
     Firebird::ITransaction* m_tra = nullptr;
     bool m_readOnly = false;
-    bool m_recordVersion = true;
     bool m_wrote = false;
     int m_cursors = 0;
     quint64 m_run = 0;

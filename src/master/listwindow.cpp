@@ -1,6 +1,7 @@
 #include "master/listwindow.h"
 
 #include "data/dataset.h"
+#include "data/datasetkeys.h"
 #include "data/datasetmodel.h"
 #include "data/query.h"
 #include "data/transaction.h"
@@ -96,7 +97,7 @@ void ListWindow::addClosingButtons()
 void ListWindow::runSearch(const QString& sql, const QVariantMap& params)
 {
     m_find = nullptr;
-    m_ds->clearKeys();
+    data::clearKeys(m_ds);
     m_ds->setSelectSql(sql);
     for (auto it = params.cbegin(); it != params.cend(); ++it)
         m_ds->setParam(it.key(), it.value());
@@ -112,7 +113,7 @@ void ListWindow::runKeyed(const QString& sql, std::function<QList<int>()> find)
     const QList<int> keys = find();
     m_find = std::move(find);
     m_ds->setSelectSql(sql);
-    m_ds->setKeys(keys);
+    data::setKeys(m_ds, keys);
     m_ds->setFetchAll(false);
     m_ds->open();
     m_searched = true;
@@ -126,7 +127,7 @@ void ListWindow::refreshResult()
         return;
     const QVariant id = currentId();
     if (m_find) {
-        m_ds->setKeys(m_find());
+        data::setKeys(m_ds, m_find());
         m_ds->open();
     } else {
         m_ds->refresh();

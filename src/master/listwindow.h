@@ -65,7 +65,7 @@ protected:
     QGridLayout* filterLayout() const { return m_filters; }
     // Runs a search statement on the result; rows arrive as the grid scrolls.
     void runSearch(const QString& sql, const QVariantMap& params);
-    // The rows of the keys `find` gives, in its order (see data::DataSet::setKeys), read as the
+    // The rows of the keys `find` gives, in its order (see data::setKeys), read as the
     // grid scrolls; refreshResult() asks `find` again, so a product added meanwhile shows.
     void runKeyed(const QString& sql, std::function<QList<int>()> find);
     // "Before the first search nothing happens; with an empty result <message>": true when

@@ -19,7 +19,7 @@ namespace master {
 // on hand. The pictures and notes stay out: a list never shows them.
 SearchSql stokSearch();
 // The same rows of the products store::findProducts found ("stok.id in (:RZ_KEYS)", read a
-// block of keys at a time by data::DataSet::setKeys).
+// block of keys at a time by data::setKeys (data/datasetkeys.h)).
 QString stokRowsSql();
 } // namespace master
 

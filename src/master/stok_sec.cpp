@@ -4,6 +4,7 @@
 #include "data/datasetmodel.h"
 #include "master/cardwindow.h"
 #include "master/fields.h"
+#include "data/datasetkeys.h"
 #include "store/productsearch.h"
 #include "master/stok_kart.h"
 #include "master/stok_liste.h"
@@ -206,7 +207,7 @@ void TFrm_Stok_Sec::bt_sorgulaClick()
     q.order = m_ada->isChecked() ? store::ProductQuery::Order::Adi : store::ProductQuery::Order::Kodu;
     ui::guarded(this, [&] {
         m_ds->setSelectSql(master::stokRowsSql());
-        m_ds->setKeys(store::findProducts(TFrm_DataModule::instance()->IBDatabase, q));
+        data::setKeys(m_ds, store::findProducts(TFrm_DataModule::instance()->IBDatabase, q));
         m_ds->open();
         if (m_grid->rowCount() > 0)
             m_grid->setCurrentRow(0);

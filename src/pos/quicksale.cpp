@@ -1,4 +1,5 @@
 #include "quicksale.h"
+#include "receiptlock.h"
 
 #include "data/database.h"
 #include "data/dataset.h"
@@ -13,6 +14,7 @@
 #include "store/newdocument.h"
 
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QRandomGenerator>
 #include <QThread>
@@ -90,15 +92,22 @@ RetryWait defaultRetryWait()
     };
 }
 
-QString takeReceiptNumber(data::Database* db, data::Transaction* tr, const RetryWait& wait, QElapsedTimer* locked)
+namespace {
+// When the settings row's lock was last taken, and how long the last payment held it.
+QElapsedTimer g_locked;
+double g_lastHold = -1;
+} // namespace
+
+double lastReceiptLockHoldMs() { return g_lastHold; }
+
+QString takeReceiptNumber(data::Database* db, data::Transaction* tr, const RetryWait& wait)
 {
     for (int attempt = 1;; ++attempt) {
         try {
             // Locks the settings row for the rest of the transaction; the read that follows
             // therefore sees the last committed number and nobody can move it meanwhile.
             data::Query::execute(db, tr, QStringLiteral("update tanimlar set hizli_satis_no = hizli_satis_no"));
-            if (locked)
-                locked->start();
+            g_locked.start();
             paymentStep();
             const QVariant stored = data::Query::scalar(db, tr, QStringLiteral("select first 1 hizli_satis_no from tanimlar order by id"));
             const fisno::Proposal p = fisno::propose(stored);
@@ -858,8 +867,8 @@ QString QuickSale::pay(const QList<PaymentPart>& parts)
             paymentStep();
         }
 
-        QElapsedTimer held;
-        fisNo = takeReceiptNumber(db, tr, m_wait, &held);
+        g_locked.invalidate();
+        fisNo = takeReceiptNumber(db, tr, m_wait);
         if (fisNo.isEmpty()) {
             fisNo = h->value(QStringLiteral("FIS_NO")).toString();
         } else if (fisNo != h->value(QStringLiteral("FIS_NO")).toString()) {
@@ -870,7 +879,7 @@ QString QuickSale::pay(const QList<PaymentPart>& parts)
                                  {{QStringLiteral("N"), fisNo}, {QStringLiteral("ID"), headerId()}});
         }
         tr->commit();
-        m_lastLockHold = held.isValid() ? held.nsecsElapsed() / 1e6 : -1;
+        g_lastHold = g_locked.isValid() ? g_locked.nsecsElapsed() / 1e6 : -1;
         paymentStep();
         sp.forget();
     } catch (...) {

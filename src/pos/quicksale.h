@@ -1,6 +1,5 @@
 #pragma once
 #include <QDateTime>
-#include <QElapsedTimer>
 #include <QList>
 #include <QString>
 #include <QVariant>
@@ -40,10 +39,8 @@ RetryWait defaultRetryWait();
 // Takes the next quick-sale receipt number under the settings row's lock inside `tr` and
 // advances the counter there, so the number is used up only when `tr` commits. Another till
 // paying at the same moment holds the lock: NOWAIT fails at once and we try again after
-// `wait`. An empty counter text gives no number (and changes nothing). `locked`, when given,
-// is started the moment the lock is ours (the hold ends with `tr`).
-QString takeReceiptNumber(data::Database* db, data::Transaction* tr, const RetryWait& wait = defaultRetryWait(),
-                          QElapsedTimer* locked = nullptr);
+// `wait`. An empty counter text gives no number (and changes nothing).
+QString takeReceiptNumber(data::Database* db, data::Transaction* tr, const RetryWait& wait = defaultRetryWait());
 
 // A savepoint inside a transaction, undone unless released.
 class Savepoint {
@@ -116,14 +113,10 @@ public:
     // Held sales claimed by this open sale; a held sale deleted by hand must not be one.
     bool isClaimed(const QVariant& bekletId) const;
 
-    // Dates the sale now, writes the payment rows, then takes the receipt number and commits:
-    // the settings row stays locked only for the number and the commit.
+    // Takes the receipt number, dates the sale now, writes the payment rows and commits.
     // A database error undoes everything this call wrote and leaves the sale as it was.
     // Returns the receipt number.
     QString pay(const QList<PaymentPart>& parts);
-    // How long the last payment held the settings row (lock taken to commit done), in ms;
-    // negative before the first payment or when the number was typed in by hand.
-    double lastLockHoldMs() const { return m_lastLockHold; }
     // Rolls the open sale back (SATIŞ İPTAL, KAPAT).
     void discard();
 
@@ -193,7 +186,6 @@ private:
     TFrm_DataModule* m_dm;
     QString m_user;
     RetryWait m_wait;
-    double m_lastLockHold = -1;
     std::function<QDateTime()> m_clock;
     std::unique_ptr<data::Query> m_byBarkod, m_byId, m_layouts;
     QList<QVariant> m_claimed;    // held sales this open sale took over

@@ -111,7 +111,7 @@ ProductIndex::ProductIndex(data::Database* db)
 {
     m_tr->setReadOnly(true);
     m_strict->setReadOnly(true);
-    m_strict->setRecordVersion(false);
+    m_strict->setProperty("recordVersion", false);
     // Another company may open on the same connection object: start from nothing.
     connect(db, &data::Database::aboutToClose, this, [this] {
         m_loaded = false;

@@ -29,7 +29,7 @@ struct ProductQuery {
 QList<int> findProducts(data::Database* db, const ProductQuery& q);
 
 // The statement a window reads the found rows with: `select` must name
-// "stok.id in (:RZ_KEYS)" (data::DataSet::setKeys reads the ids in their order, a block at a time).
+// "stok.id in (:RZ_KEYS)" (data::setKeys (data/datasetkeys.h) reads the ids in their order, a block at a time).
 inline constexpr const char* kKeysMarker = ":RZ_KEYS";
 
 } // namespace store

@@ -1,5 +1,6 @@
 // The data layer against a real embedded Firebird database.
 #include "data/dataset.h"
+#include "data/datasetkeys.h"
 #include "data/datasetmodel.h"
 #include "data/dberror.h"
 #include "data/query.h"
@@ -71,6 +72,7 @@ private slots:
     void masterDetailFollowsHeader();
     void modelFollowsDataSet();
     void lazyFetch();
+    void keyedRowsInTheirOrder();
     void missingDatabaseFails();
     void engineErrorCarriesCodes();
 };
@@ -485,6 +487,44 @@ void TstData::lazyFetch()
     tr.commit();
     QVERIFY(!ds.canFetchMore());
     QVERIFY(ds.rowCount() >= 950);
+}
+
+// Rows of given keys come in the keys' order, a block of keys a statement as the view asks;
+// a key with no row is skipped, an empty list gives no rows.
+void TstData::keyedRowsInTheirOrder()
+{
+    testsupport::ScratchDb s(kSchema);
+    Transaction tr(s.db.get());
+    runScript(s.db.get(), "SET TERM ^ ;\nexecute block as declare i int = 1; begin while (i <= 20) do begin "
+                          "insert into t (id, adet) values (:i, 100 - :i); i = i + 1; end end^");
+    DataSet ds(s.db.get(), &tr);
+    ds.setSelectSql("select id, adet from t where id in (:RZ_KEYS) and adet > :MIN");
+    ds.setParam("MIN", 0);
+    ds.setFetchAll(false);
+    ds.setFetchBlock(3);
+    const QList<int> keys{17, 2, 99, 5, 11, 1, 20, 8};
+    data::setKeys(&ds, keys);
+    ds.open();
+    // Blocks until three rows: 17, 2 and the missing 99 give two, then 5, 11, 1 three more.
+    QCOMPARE(ds.rowCount(), 5);
+    DataSetModel model(&ds);
+    while (model.canFetchMore({}))
+        model.fetchMore({});
+    QList<int> got;
+    for (int r = 0; r < ds.rowCount(); ++r)
+        got << ds.value(r, "ID").toInt();
+    QCOMPARE(got, (QList<int>{17, 2, 5, 11, 1, 20, 8}));
+    QCOMPARE(ds.value(0, "ADET").toInt(), 83);
+    ds.refresh();
+    QCOMPARE(ds.value(0, "ID").toInt(), 17);
+    data::setKeys(&ds, {});
+    ds.open();
+    QCOMPARE(ds.rowCount(), 0);
+    QVERIFY(!ds.canFetchMore());
+    data::clearKeys(&ds);
+    ds.setSelectSql("select id from t order by id");
+    ds.open();
+    QCOMPARE(ds.value(0, "ID").toInt(), 1);
 }
 
 void TstData::missingDatabaseFails()

@@ -3,6 +3,7 @@
 #include "pos/counterfixture.h"
 
 #include "pos/fatura_baslik.h"
+#include "pos/receiptlock.h"
 #include "pos/kkarti_satis.h"
 #include "pos/nakit_satis.h"
 #include "pos/parcali_odeme.h"
@@ -475,7 +476,7 @@ void TstOdeme::twoTillsWaitForEachOther()
     QCOMPARE(f.scalar("select fis_no from fatura").toString(), QStringLiteral("000002"));
     // A took the number B had written: the header and the payment row carry the one B holds.
     QCOMPARE(f.scalar("select fis_no from kapali_fatura").toString(), QStringLiteral("000002"));
-    QVERIFY(w->sale()->lastLockHoldMs() >= 0);
+    QVERIFY(pos::lastReceiptLockHoldMs() >= 0);
 
     // With the lock never released the sale stays open with its message.
     data::Transaction trC(db.get());
