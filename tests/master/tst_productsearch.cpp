@@ -110,7 +110,7 @@ void TstProductSearch::sameRowsAsTheStatement_data()
     QTest::newRow("İ as i") << "stok_adi" << "İ" << QStringList{"%50 İNDİRİMLİ", "İNCİR", "inek"};
     QTest::newRow("ş") << "stok_adi" << "ş" << QStringList{"ŞEKER"};
     QTest::newRow("ğ") << "stok_adi" << "ğ" << QStringList{"ĞAZ", "KÂĞIT"};
-    QTest::newRow("ü") << "stok_adi" << "ü" << QStringList{"ılık SÜT", "ÖRGÜ", "ÜZÜM"};
+    QTest::newRow("ü") << "stok_adi" << "ü" << QStringList{"ılık SÜT", "ÖRGÜ", "ÜZÜM", "ters\\bölü"};
     QTest::newRow("ö") << "stok_adi" << "ö" << QStringList{"ÖRGÜ", "ters\\bölü"};
     QTest::newRow("ç") << "stok_adi" << "ç" << QStringList{"ÇAY"};
     QTest::newRow("â is not a") << "stok_adi" << "â" << QStringList{"KÂĞIT"};

@@ -132,7 +132,8 @@ void TstSearchTyping::typedIntoThePicker()
     // Another seat adds a product; the next search finds it.
     c->addProduct(QStringLiteral("ŞEKERLİ KEK"), QStringLiteral("K-KEK"));
     QVERIFY(clickOn(w.findChild<QPushButton*>("bt_sorgula")));
-    QTRY_COMPARE(shown(w.grid()), (QStringList{"ŞEKER", "şekerpare", "ŞEKERLİ KEK"}));
+    // In the column's own order (PXW_TURK compares letters before case).
+    QTRY_COMPARE(shown(w.grid()), (QStringList{"ŞEKER", "ŞEKERLİ KEK", "şekerpare"}));
     shoot(&w, QStringLiteral("stok_sec"));
     QVERIFY(answers->boxes().isEmpty());
 }
