@@ -1,22 +1,44 @@
 #include "database.h"
 
 #include "fb.h"
+#include "query.h"
 #include "statement.h"
 #include "transaction.h"
 
+#include <QCoreApplication>
+#include <QSysInfo>
+#include <QMap>
 #include <QRegularExpression>
 
 using namespace Firebird;
 
 namespace data {
 
+namespace {
+
+QMap<QString, QString>& sessionValues()
+{
+    static QMap<QString, QString> values;
+    return values;
+}
+
+std::set<Database*>& liveDatabases()
+{
+    static std::set<Database*> all;
+    return all;
+}
+
+} // namespace
+
 Database::Database(QObject* parent) : QObject(parent)
 {
     connect(&m_idleRelease, &QTimer::timeout, this, [this] { releaseIdleTransactions(); });
+    liveDatabases().insert(this);
 }
 
 Database::~Database()
 {
+    liveDatabases().erase(this);
     try {
         close();
     } catch (const DbError&) {
@@ -85,7 +107,55 @@ void Database::attachOrCreate(bool create, int pageSize)
     });
 }
 
-void Database::open() { attachOrCreate(false, 0); }
+void Database::open()
+{
+    if (m_att)
+        return;
+    attachOrCreate(false, 0);
+    try {
+        applySessionContext();
+    } catch (const DbError&) {
+        close();
+        throw;
+    }
+}
+
+void Database::setSessionContext(const QString& name, const QString& value)
+{
+    if (value.isEmpty())
+        sessionValues().remove(name);
+    else
+        sessionValues().insert(name, value);
+    for (Database* db : liveDatabases()) {
+        if (!db->isOpen())
+            continue;
+        Transaction tr(db);
+        Query::scalar(db, &tr, QStringLiteral("select rdb$set_context('USER_SESSION', :N, :V) from rdb$database"),
+                      {{QStringLiteral("N"), name}, {QStringLiteral("V"), value.isEmpty() ? QVariant() : QVariant(value)}});
+        tr.commit();
+    }
+}
+
+QString Database::sessionContext(const QString& name) { return sessionValues().value(name); }
+
+void Database::applySessionContext()
+{
+    // A local connection has no client address or process in MON$ATTACHMENTS: the log names
+    // this machine and process instead.
+    static const QString self = QStringLiteral("%1/%2 (%3)")
+                                    .arg(QSysInfo::machineHostName(),
+                                         QCoreApplication::applicationName().isEmpty()
+                                             ? QStringLiteral("rozuza")
+                                             : QCoreApplication::applicationName())
+                                    .arg(QCoreApplication::applicationPid());
+    QMap<QString, QString> values = sessionValues();
+    values.insert(QStringLiteral("ROZUZA_YEREL_SUREC"), self);
+    Transaction tr(this);
+    for (auto it = values.cbegin(); it != values.cend(); ++it)
+        Query::scalar(this, &tr, QStringLiteral("select rdb$set_context('USER_SESSION', :N, :V) from rdb$database"),
+                      {{QStringLiteral("N"), it.key()}, {QStringLiteral("V"), it.value()}});
+    tr.commit();
+}
 
 void Database::setIdleReleaseInterval(int ms)
 {

@@ -230,6 +230,8 @@ void TFrm_Giris::login()
         firma->IBTransaction->commitRetaining();
     }
 
+    // Every connection of the session tells the database's change log who works on it.
+    data::Database::setSessionContext(QStringLiteral("ROZUZA_KULLANICI"), user);
     const store::DbSettings credentials = firma->dbSettings();
     dm->openCompany({store::companyPath(m_folder, firma->Tbl_Firmalar->value(QStringLiteral("DATA_YOL")).toString()),
                      credentials.user, credentials.password, {}});
