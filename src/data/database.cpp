@@ -1,4 +1,5 @@
 #include "database.h"
+#include "session.h"
 
 #include "fb.h"
 #include "query.h"
@@ -28,7 +29,45 @@ std::set<Database*>& liveDatabases()
     return all;
 }
 
+const QString kSetContext = QStringLiteral("select rdb$set_context('USER_SESSION', :N, :V) from rdb$database");
+
+void applySessionContext(Database* db)
+{
+    // A local connection has no client address or process in MON$ATTACHMENTS: the log names
+    // this machine and process instead.
+    static const QString self = QStringLiteral("%1/%2 (%3)")
+                                    .arg(QSysInfo::machineHostName(),
+                                         QCoreApplication::applicationName().isEmpty()
+                                             ? QStringLiteral("rozuza")
+                                             : QCoreApplication::applicationName())
+                                    .arg(QCoreApplication::applicationPid());
+    QMap<QString, QString> values = sessionValues();
+    values.insert(QStringLiteral("ROZUZA_YEREL_SUREC"), self);
+    Transaction tr(db);
+    for (auto it = values.cbegin(); it != values.cend(); ++it)
+        Query::scalar(db, &tr, kSetContext, {{QStringLiteral("N"), it.key()}, {QStringLiteral("V"), it.value()}});
+    tr.commit();
+}
+
 } // namespace
+
+void setSessionContext(const QString& name, const QString& value)
+{
+    if (value.isEmpty())
+        sessionValues().remove(name);
+    else
+        sessionValues().insert(name, value);
+    for (Database* db : liveDatabases()) {
+        if (!db->isOpen())
+            continue;
+        Transaction tr(db);
+        Query::scalar(db, &tr, kSetContext,
+                      {{QStringLiteral("N"), name}, {QStringLiteral("V"), value.isEmpty() ? QVariant() : QVariant(value)}});
+        tr.commit();
+    }
+}
+
+QString sessionContext(const QString& name) { return sessionValues().value(name); }
 
 Database::Database(QObject* parent) : QObject(parent)
 {
@@ -113,49 +152,13 @@ void Database::open()
         return;
     attachOrCreate(false, 0);
     try {
-        applySessionContext();
+        applySessionContext(this);
     } catch (const DbError&) {
         close();
         throw;
     }
 }
 
-void Database::setSessionContext(const QString& name, const QString& value)
-{
-    if (value.isEmpty())
-        sessionValues().remove(name);
-    else
-        sessionValues().insert(name, value);
-    for (Database* db : liveDatabases()) {
-        if (!db->isOpen())
-            continue;
-        Transaction tr(db);
-        Query::scalar(db, &tr, QStringLiteral("select rdb$set_context('USER_SESSION', :N, :V) from rdb$database"),
-                      {{QStringLiteral("N"), name}, {QStringLiteral("V"), value.isEmpty() ? QVariant() : QVariant(value)}});
-        tr.commit();
-    }
-}
-
-QString Database::sessionContext(const QString& name) { return sessionValues().value(name); }
-
-void Database::applySessionContext()
-{
-    // A local connection has no client address or process in MON$ATTACHMENTS: the log names
-    // this machine and process instead.
-    static const QString self = QStringLiteral("%1/%2 (%3)")
-                                    .arg(QSysInfo::machineHostName(),
-                                         QCoreApplication::applicationName().isEmpty()
-                                             ? QStringLiteral("rozuza")
-                                             : QCoreApplication::applicationName())
-                                    .arg(QCoreApplication::applicationPid());
-    QMap<QString, QString> values = sessionValues();
-    values.insert(QStringLiteral("ROZUZA_YEREL_SUREC"), self);
-    Transaction tr(this);
-    for (auto it = values.cbegin(); it != values.cend(); ++it)
-        Query::scalar(this, &tr, QStringLiteral("select rdb$set_context('USER_SESSION', :N, :V) from rdb$database"),
-                      {{QStringLiteral("N"), it.key()}, {QStringLiteral("V"), it.value()}});
-    tr.commit();
-}
 
 void Database::setIdleReleaseInterval(int ms)
 {

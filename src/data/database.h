@@ -50,12 +50,6 @@ public:
 
     static bool isRemotePath(const QString& path);
 
-    // USER_SESSION context variables every connection of this process carries: set on every
-    // open connection now and on each one opened later. The database's change log reads the
-    // program user from here (ROZUZA_KULLANICI). An empty value removes the variable.
-    static void setSessionContext(const QString& name, const QString& value);
-    static QString sessionContext(const QString& name);
-
     Firebird::IAttachment* attachment() const { return m_att; }
 
     // Statements and transactions register so that close() can free them in the right order.
@@ -77,7 +71,6 @@ signals:
 private:
     QByteArray buildDpb(bool forCreate, int pageSize) const;
     void attachOrCreate(bool create, int pageSize);
-    void applySessionContext();
 
     ConnectParams m_params;
     Firebird::IAttachment* m_att = nullptr;

@@ -1,4 +1,5 @@
 #include "shell/giris.h"
+#include "data/session.h"
 #include "shell/shutdown.h"
 
 #include "shell/acilis.h"
@@ -231,7 +232,7 @@ void TFrm_Giris::login()
     }
 
     // Every connection of the session tells the database's change log who works on it.
-    data::Database::setSessionContext(QStringLiteral("ROZUZA_KULLANICI"), user);
+    data::setSessionContext(QStringLiteral("ROZUZA_KULLANICI"), user);
     const store::DbSettings credentials = firma->dbSettings();
     dm->openCompany({store::companyPath(m_folder, firma->Tbl_Firmalar->value(QStringLiteral("DATA_YOL")).toString()),
                      credentials.user, credentials.password, {}});

@@ -6,6 +6,7 @@
 #include "reports/modal.h"
 
 #include "data/dataset.h"
+#include "data/session.h"
 #include "documents/document.h"
 #include "documents/fatura.h"
 #include "documents/fatura_liste.h"
@@ -71,12 +72,12 @@ void TstIslemGecmisi::initTestCase()
 void TstIslemGecmisi::init()
 {
     // As the login does it for every connection of the session.
-    data::Database::setSessionContext(QStringLiteral("ROZUZA_KULLANICI"), QStringLiteral("YONETICI"));
+    data::setSessionContext(QStringLiteral("ROZUZA_KULLANICI"), QStringLiteral("YONETICI"));
 }
 
 void TstIslemGecmisi::cleanup()
 {
-    data::Database::setSessionContext(QStringLiteral("ROZUZA_KULLANICI"), {});
+    data::setSessionContext(QStringLiteral("ROZUZA_KULLANICI"), {});
     db_.exec("update tanimlar set donem_kilidi = null");
     db_.fx.dm->Tbl_Tanimlar->close();
 }
@@ -266,12 +267,12 @@ void TstIslemGecmisi::historyWindow()
     const int keep = db_.addInvoice({SatisFatura, 2, QDate(2026, 5, 1), "GEÇ-1", accountId()});
     db_.addLine(keep, product_, 1, 10, 20);
     db_.exec("update fatura_satir set miktar = 4 where fatura_id = :ID", {{"ID", keep}});
-    data::Database::setSessionContext(QStringLiteral("ROZUZA_KULLANICI"), QStringLiteral("KASIYER"));
+    data::setSessionContext(QStringLiteral("ROZUZA_KULLANICI"), QStringLiteral("KASIYER"));
     const int gone = db_.addInvoice({SatisFatura, 2, QDate(2026, 5, 2), "GEÇ-2", accountId()});
     db_.addLine(gone, product_, 3, 10, 20);
     db_.exec("delete from fatura where id = :ID", {{"ID", gone}});
     db_.exec("update stok set satis_fiyat = 99 where id = :ID", {{"ID", product_}});
-    data::Database::setSessionContext(QStringLiteral("ROZUZA_KULLANICI"), QStringLiteral("YONETICI"));
+    data::setSessionContext(QStringLiteral("ROZUZA_KULLANICI"), QStringLiteral("YONETICI"));
 
     ui::ScriptedResponder answers;
     TFrm_Islem_Gecmisi w;

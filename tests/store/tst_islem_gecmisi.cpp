@@ -5,6 +5,7 @@
 #include "rules_support.h"
 
 #include "data/dberror.h"
+#include "data/session.h"
 #include "store/codes.h"
 
 #include <QtTest>
@@ -100,7 +101,7 @@ void TstIslemGecmisi::cleanup()
 {
     if (m_tr->isActive())
         m_tr->rollback();
-    data::Database::setSessionContext(QStringLiteral("ROZUZA_KULLANICI"), {});
+    data::setSessionContext(QStringLiteral("ROZUZA_KULLANICI"), {});
 }
 
 QList<LogRow> TstIslemGecmisi::log(const QString& where, const QVariantMap& params)
@@ -255,7 +256,7 @@ void TstIslemGecmisi::pricesAndAccountCards()
 void TstIslemGecmisi::whoAndWhichTill()
 {
     // Set while a connection is open, and carried into one opened afterwards.
-    data::Database::setSessionContext(QStringLiteral("ROZUZA_KULLANICI"), QStringLiteral("AYŞE"));
+    data::setSessionContext(QStringLiteral("ROZUZA_KULLANICI"), QStringLiteral("AYŞE"));
     auto later = m_s->connectAgain();
     Transaction tr(later.get());
     const int before = lastLogId();
@@ -263,7 +264,7 @@ void TstIslemGecmisi::whoAndWhichTill()
     m_tr->commit();
     update(later.get(), &tr, "STOK", m_stok, {{"FIYAT_2", 2}});
     tr.commit();
-    data::Database::setSessionContext(QStringLiteral("ROZUZA_KULLANICI"), {});
+    data::setSessionContext(QStringLiteral("ROZUZA_KULLANICI"), {});
     update(later.get(), &tr, "STOK", m_stok, {{"FIYAT_3", 3}});
     tr.commit();
 
@@ -367,7 +368,7 @@ void TstIslemGecmisi::movingTheClosedPeriodIsLogged()
 {
     Database* db = m_s->db.get();
     const int before = lastLogId();
-    data::Database::setSessionContext(QStringLiteral("ROZUZA_KULLANICI"), QStringLiteral("YONETICI"));
+    data::setSessionContext(QStringLiteral("ROZUZA_KULLANICI"), QStringLiteral("YONETICI"));
     for (const QVariant& d : {QVariant(QDate(2026, 1, 31)), QVariant(QDate(2025, 12, 31)), QVariant()}) {
         Query::execute(db, m_tr.get(), "update tanimlar set donem_kilidi = :D", {{"D", d}});
         m_tr->commit();
