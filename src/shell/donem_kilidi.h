@@ -1,6 +1,8 @@
 #pragma once
 #include "shell/tanimlar.h"
 
+#include <QDate>
+
 class QLabel;
 
 namespace ui {
