@@ -28,9 +28,6 @@ inline const std::vector<ExpectedTable>& expectedRegistryTables()
         {"KULLANICI", "GEN_FIRMA_TANIM_ID", "ID",
          {"ID", "KULLANICI_ADI", "SIFRE", "EKLE", "SIL", "DEGISTIR", "INCELE", "YONETICI",
           "ADI_SOYADI"}},
-        {"ISLEM_GECMISI", "GEN_ISLEM_GECMISI_ID", "ID",
-         {"ID", "ZAMAN", "KULLANICI", "ISTEMCI", "SUREC", "TABLO", "KAYIT_ID", "BELGE_TABLO", "BELGE_ID", "EVRAK_NO",
-          "ISLEM", "DEGISEN", "ESKI", "YENI"}},
         {"SEMA_SURUMU", "", "ID", {"ID", "SURUM"}},
     };
     return tables;
@@ -163,6 +160,9 @@ inline const std::vector<ExpectedTable>& expectedCompanyTables()
           "ISLEM_SEKLI", "KASA_FIS_ID", "ISLEM_YERI", "FATURA_ID"}},
         {"EFATURA_SAYAC", "GEN_EFATURA_SAYAC_ID", "ID",
          {"ID", "ONEK", "YIL", "SIRA"}},
+        {"ISLEM_GECMISI", "GEN_ISLEM_GECMISI_ID", "ID",
+         {"ID", "ZAMAN", "KULLANICI", "ISTEMCI", "SUREC", "TABLO", "KAYIT_ID", "BELGE_TABLO", "BELGE_ID", "EVRAK_NO",
+          "ISLEM", "DEGISEN", "ESKI", "YENI"}},
         {"SEMA_SURUMU", "", "ID", {"ID", "SURUM"}},
     };
     return tables;
