@@ -25,8 +25,10 @@ QMap<QString, QString>& sessionValues()
 
 std::set<Database*>& liveDatabases()
 {
-    static std::set<Database*> all;
-    return all;
+    // Never destroyed: a connection held by another static (a test's shared database) is
+    // destroyed at exit after a function-local set would be, and would erase from freed memory.
+    static auto* all = new std::set<Database*>;
+    return *all;
 }
 
 const QString kSetContext = QStringLiteral("select rdb$set_context('USER_SESSION', :N, :V) from rdb$database");
