@@ -111,7 +111,7 @@ int main(int argc, char** argv)
         const QByteArray gecmis = qgetenv("ROZUZA_BENCH_GECMIS");
         if (!gecmis.isEmpty()) {
             QStringList triggers;
-            data::Query q(&db, &tr, QStringLiteral("select trim(rdb$trigger_name) from rdb$triggers where rdb$trigger_name like '%\\_GECMIS' escape '\\'"));
+            data::Query q(&db, &tr, QStringLiteral("select trim(rdb$trigger_name) from rdb$triggers where trim(rdb$trigger_name) like '%\\_GECMIS' escape '\\'"));
             q.exec();
             while (q.next())
                 triggers << q.value(0).toString();

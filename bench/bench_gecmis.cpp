@@ -5,6 +5,7 @@
 #include "data/database.h"
 #include "data/dataset.h"
 #include "data/query.h"
+#include "data/script.h"
 #include "data/transaction.h"
 #include "documents/islem_gecmisi.h"
 #include "store/datamodule.h"
@@ -56,26 +57,26 @@ int main(int argc, char** argv)
         data::Database db;
         db.setDatabaseName(path);
         db.open();
-        data::Transaction tr(&db);
         // As the triggers write them: header and line rows of invoices, ten per document,
         // with the values an edit keeps; spread over a year.
-        data::Query::execute(&db, &tr, QStringLiteral(
-            "execute block (n integer = :N) as "
+        // A script: the block's own variables need the colon our statements read as parameters.
+        data::runScript(&db, QStringLiteral(
+            "set term ^ ;\n"
+            "execute block as "
             "declare i integer = 0; "
             "begin "
-            "  while (i < n) do begin "
+            "  while (i < %1) do begin "
             "    insert into islem_gecmisi (id, zaman, kullanici, istemci, surec, tablo, kayit_id, belge_tablo, belge_id, "
             "                               evrak_no, islem, degisen, eski, yeni) "
-            "    values (next value for gen_islem_gecmisi_id, dateadd(-mod(i, 365) day to current_timestamp), "
-            "            'KASA ' || mod(i, 5), '192.168.1.' || mod(i, 5), 'rozuza (1234)', "
-            "            iif(mod(i, 10) < 3, 'FATURA', 'FATURA_SATIR'), i, 'FATURA', i / 10 + 1, "
-            "            'F-' || (i / 10 + 1), iif(mod(i, 10) = 0, 'E', 'D'), 'MIKTAR SATIR_TUTAR', "
+            "    values (next value for gen_islem_gecmisi_id, dateadd(-mod(:i, 365) day to current_timestamp), "
+            "            'KASA ' || mod(:i, 5), '192.168.1.' || mod(:i, 5), 'rozuza (1234)', "
+            "            iif(mod(:i, 10) < 3, 'FATURA', 'FATURA_SATIR'), :i, 'FATURA', :i / 10 + 1, "
+            "            'F-' || (:i / 10 + 1), iif(mod(:i, 10) = 0, 'E', 'D'), 'MIKTAR SATIR_TUTAR', "
             "            'MIKTAR=1.0000' || ascii_char(10) || 'SATIR_TUTAR=10.00', 'MIKTAR=2.0000' || ascii_char(10) || 'SATIR_TUTAR=20.00'); "
             "    i = i + 1; "
             "  end "
-            "end"),
-            {{QStringLiteral("N"), rows}});
-        tr.commit();
+            "end^\n"
+            "set term ; ^\n").arg(rows));
         db.close();
         std::printf("log: %d rows written in %.1f s\n", rows, t.elapsed() / 1000.0);
     }

@@ -122,13 +122,15 @@ GecmisQuery gecmisQuery(const GecmisFilter& f, const QList<std::pair<QString, in
         where << QLatin1Char('(') + any.join(QStringLiteral(" or ")) + QLatin1Char(')');
     }
     q.sql = kColumns + (where.isEmpty() ? QString() : QStringLiteral(" where ") + where.join(QStringLiteral(" and ")))
-            + QStringLiteral(" order by g.id");
+            + QStringLiteral(" order by g.zaman, g.id");
     return q;
 }
 
 GecmisQuery belgeGecmisiQuery(const QString& belgeTablo, int belgeId)
 {
-    return {kColumns + QStringLiteral(" where g.belge_tablo = :BELGE_TABLO and g.belge_id = :BELGE_ID order by g.id"),
+    // "id + 0": sorting the document's few rows; ordering by the key itself would walk the
+    // whole key index instead of the document's.
+    return {kColumns + QStringLiteral(" where g.belge_tablo = :BELGE_TABLO and g.belge_id = :BELGE_ID order by g.id + 0"),
             {{QStringLiteral("BELGE_TABLO"), belgeTablo}, {QStringLiteral("BELGE_ID"), belgeId}}};
 }
 

@@ -174,7 +174,7 @@ void TstMainForm::rights()
     Recorder r;
     recordAll(r);
     const QList<RightsRow> table = rightsTable(w);
-    QCOMPARE(table.size(), 93); // 12 buttons, 61 commands of restricted menus, 20 others
+    QCOMPARE(table.size(), 94); // 12 buttons, 62 commands of restricted menus, 20 others
     for (const RightsRow& row : table) {
         ui::ScriptedResponder answers;
         r.calls.clear();
