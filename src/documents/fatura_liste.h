@@ -53,7 +53,7 @@ protected:
 
     // Not used: the invoice lists open the invoice editor instead of a card.
     void openCard(master::CardMode, const QVariant&) override {}
-    bool inUse(const QVariant&) const override { return false; }
+    bool inUse(data::Transaction*, const QVariant&) const override { return false; }
     QString table() const override { return QStringLiteral("FATURA"); }
 
     QLineEdit *m_evrakNo = nullptr, *m_cari = nullptr;

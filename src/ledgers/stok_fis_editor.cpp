@@ -344,12 +344,12 @@ QWidget* ReceiptEditor::buildGeneral()
     // A transfer refuses the other side's warehouse before anything is written.
     for (const QString& field : {QStringLiteral("DEPO_ID"), QStringLiteral("TRANSFER_DEPO_ID")}) {
         m_binder->setWriter(field, [this, field](const QVariant& v) {
-            try {
-                m_doc->setWarehouse(field, v);
-            } catch (const Refused& r) {
-                ui::MessageService::warning(r.text(), this);
+            if (const QString why = m_doc->warehouseRefusal(field, v); !why.isEmpty()) {
+                ui::MessageService::warning(why, this);
                 m_binder->load();
+                return;
             }
+            m_doc->setWarehouse(field, v);
         });
     }
 

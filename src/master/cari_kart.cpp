@@ -5,6 +5,7 @@
 #include "master/cari_liste.h"
 #include "master/grup.h"
 #include "store/datamodule.h"
+#include "ui/connectguarded.h"
 #include "ui/lookupcombo.h"
 
 #include <QCheckBox>
@@ -91,7 +92,7 @@ TFrm_Cari_Kart::TFrm_Cari_Kart(CardMode mode, QWidget* parent)
     btGrup->setAutoDefault(false);
     btGrup->setFocusPolicy(Qt::NoFocus);
     btGrup->setEnabled(!isViewOnly());
-    connect(btGrup, &QPushButton::clicked, this, [this] { TFrm_Cari_Grup::open(this); });
+    ui::connectGuarded(btGrup, &QPushButton::clicked, this, [this] { TFrm_Cari_Grup::open(this); });
     auto* grupRow = new QWidget(genel);
     auto* gr = new QHBoxLayout(grupRow);
     gr->setContentsMargins(0, 0, 0, 0);
