@@ -1,4 +1,5 @@
 #pragma once
+#include "data/conditions.h"
 #include "store/newdocument.h"
 
 #include <QDate>
@@ -33,19 +34,21 @@ class ReceiptSearch {
 public:
     // "upper(column) LIKE" '%' + typed + '%': both sides upper-cased the Turkish way, and a typed
     // '%', '_' or '\' matches itself. Empty text adds nothing.
-    void contains(const QString& column, const QString& typed, int maxLength);
+    void contains(const QString& column, const QString& typed, int maxLength) { m_conditions.contains(column, typed, maxLength); }
     // Both bounds, or nothing.
-    void between(const QString& column, const QDate& from, const QDate& to);
+    void between(const QString& column, const QDate& from, const QDate& to) { m_conditions.between(column, from, to); }
     void equals(const QString& column, const QVariant& value);
-    void in(const QString& column, const QList<int>& codes);
+    void in(const QString& column, const QList<int>& codes) { m_conditions.in(column, codes); }
 
-    QString sql(const QString& select, const QString& order) const;
-    const QVariantMap& params() const { return m_params; }
+    QString sql(const QString& select, const QString& order) const
+    {
+        return select + m_conditions.joined(QStringLiteral(" where ")) + order;
+    }
+    const QVariantMap& params() const { return m_params.values(); }
 
 private:
-    QString bind(const QVariant& v);
-    QStringList m_conditions;
-    QVariantMap m_params;
+    data::SqlParams m_params;
+    data::Conditions m_conditions{&m_params};
 };
 
 // What the account and cash receipt lists share: heading, filters, "Sorgula", "Yeni" with its
