@@ -11,6 +11,7 @@
 #include "ui/dateedit.h"
 #include "ui/errorbox.h"
 #include "ui/exportgrid.h"
+#include "ui/kindchooser.h"
 #include "ui/lookupcombo.h"
 #include "ui/messageservice.h"
 
@@ -19,7 +20,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
 #include <QShortcut>
@@ -154,32 +154,15 @@ QComboBox* ReceiptListWindow::choice(const char* name, const QList<QPair<QVarian
     return c;
 }
 
-QListWidget* ReceiptListWindow::kindList(const char* name)
+ui::KindChooser* ReceiptListWindow::kindList(const char* name)
 {
-    auto* list = new QListWidget(this);
-    list->setObjectName(QLatin1String(name));
-    // Every kind in sight, none cut: the capitals' dots (Ö, İ) need more than the font's height.
-    const int row = list->fontMetrics().height() + 4;
-    for (const ReceiptKind& k : receiptKinds(m_table)) {
-        auto* item = new QListWidgetItem(k.menu, list);
-        item->setData(Qt::UserRole, k.tipi);
-        item->setFlags(Qt::ItemIsUserCheckable | Qt::ItemIsEnabled);
-        item->setCheckState(Qt::Unchecked);
-        item->setSizeHint(QSize(0, row));
-    }
-    list->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    list->setFixedHeight(row * list->count() + 2 * list->frameWidth() + 2);
-    list->setMinimumWidth(170);
-    return list;
-}
-
-QList<int> ReceiptListWindow::chosenKinds(QListWidget* list) const
-{
-    QList<int> codes;
-    for (int i = 0; i < list->count(); ++i)
-        if (list->item(i)->checkState() == Qt::Checked)
-            codes << list->item(i)->data(Qt::UserRole).toInt();
-    return codes;
+    ui::KindChooser::Kinds kinds;
+    for (const ReceiptKind& k : receiptKinds(m_table))
+        kinds.append({k.tipi, k.menu});
+    auto* chooser = new ui::KindChooser(kinds, this);
+    chooser->setObjectName(QLatin1String(name));
+    chooser->setMinimumWidth(170);
+    return chooser;
 }
 
 ui::LookupCombo* ReceiptListWindow::lookup(const char* name, const QString& sql, const QString& nameField)

@@ -13,7 +13,6 @@
 class QComboBox;
 class QGridLayout;
 class QLineEdit;
-class QListWidget;
 class QPushButton;
 
 namespace data {
@@ -24,6 +23,7 @@ class DataSetModel;
 namespace ui {
 class DataGrid;
 class DateEdit;
+class KindChooser;
 class LookupCombo;
 } // namespace ui
 
@@ -91,10 +91,9 @@ protected:
     QLineEdit* lineEdit(const char* name, int maxLength);
     QWidget* dateRange(const char* from, const char* to, ui::DateEdit** f, ui::DateEdit** t);
     QComboBox* choice(const char* name, const QList<QPair<QVariant, QString>>& items);
-    QListWidget* kindList(const char* name);
+    ui::KindChooser* kindList(const char* name);
     ui::LookupCombo* lookup(const char* name, const QString& sql, const QString& nameField);
     void addFilter(int row, int column, const QString& label, QWidget* editor);
-    QList<int> chosenKinds(QListWidget* list) const;
 
     store::DocumentTable m_table;
 
