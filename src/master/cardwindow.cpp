@@ -161,6 +161,7 @@ void CardWindow::bt_kaydetClick()
             return;
         m_ds->transaction()->commitRetaining();
         reread();
+        m_savedKey = m_ds->value(m_ds->keyField());
         afterCommit();
         saved = true;
     });

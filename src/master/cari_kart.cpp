@@ -63,6 +63,13 @@ int TFrm_Cari_Kart::open(CardMode mode, const QVariant& id, QWidget* parent)
     return card.exec();
 }
 
+QVariant TFrm_Cari_Kart::create(QWidget* parent)
+{
+    prepare(CardMode::New);
+    TFrm_Cari_Kart card(CardMode::New, parent);
+    return card.exec() == QDialog::Accepted ? card.savedKey() : QVariant();
+}
+
 TFrm_Cari_Kart::TFrm_Cari_Kart(CardMode mode, QWidget* parent)
     : CardWindow(TFrm_DataModule::instance()->Tbl_Cari_Kart, mode, parent)
 {
