@@ -103,12 +103,12 @@ struct Window : QWidget {
     void slot()
     {
         ++calls;
-        raise(OtherDbError);
+        ::raise(OtherDbError);
     }
     void slotWithArgument(bool checked)
     {
         calls += checked ? 10 : 100;
-        raise(PlainError);
+        ::raise(PlainError);
     }
 };
 } // namespace
