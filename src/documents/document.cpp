@@ -4,6 +4,7 @@
 #include "data/dataset.h"
 #include "data/dberror.h"
 #include "data/query.h"
+#include "data/savepoint.h"
 #include "data/transaction.h"
 #include "store/datamodule.h"
 #include "store/fisno.h"
@@ -621,20 +622,13 @@ int Document::transferOrderLines(const QList<QVariant>& siparisSatirIds, QString
 
 int Document::withinSavepoint(const char* name, const std::function<int()>& body)
 {
-    data::Database* db = m_dm->IBDatabase;
-    const QString savepoint = QLatin1String(name);
-    data::Query::execute(db, m_tr, QStringLiteral("SAVEPOINT ") + savepoint);
     int result = 0;
     try {
+        data::Savepoint sp(m_dm->IBDatabase, m_tr, name);
         result = body();
-        data::Query::execute(db, m_tr, QStringLiteral("RELEASE SAVEPOINT ") + savepoint);
+        sp.release();
     } catch (...) {
-        try {
-            data::Query::execute(db, m_tr, QStringLiteral("ROLLBACK TO SAVEPOINT ") + savepoint);
-        } catch (const data::DbError&) {
-            // The transaction itself is gone; nothing is left to undo here.
-        }
-        m_lines->refresh();
+        m_lines->refresh(); // what the savepoint left
         throw;
     }
     m_lines->refresh();

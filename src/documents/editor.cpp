@@ -8,7 +8,6 @@
 #include "master/cari_kart.h"
 #include "master/stok_kart.h"
 #include "master/stok_sec.h"
-#include "pos/errorsound.h"
 #include "store/datamodule.h"
 #include "store/numberformat.h"
 #include "ui/buddies.h"
@@ -16,6 +15,7 @@
 #include "ui/dateedit.h"
 #include "ui/enterastab.h"
 #include "ui/errorbox.h"
+#include "ui/errorsound.h"
 #include "ui/lookupcombo.h"
 #include "ui/messageservice.h"
 #include "ui/numberedit.h"
@@ -391,7 +391,7 @@ void DocumentEditor::Ed_BarkodReturn()
         return;
     m_barkod->clear();
     if (!added && !code.trimmed().isEmpty()) {
-        pos::ErrorSound::instance()->play();
+        ui::ErrorSound::instance()->play();
         ui::MessageService::warning(QStringLiteral("Ürün Bulunamadı !"), this);
     }
     m_barkod->setFocus(Qt::OtherFocusReason);
@@ -472,10 +472,9 @@ void DocumentEditor::bt_cari_kartClick()
 void DocumentEditor::bt_yeni_cariClick()
 {
     ui::guarded(this, [&] {
-        TFrm_DataModule* dm = TFrm_DataModule::instance();
-        if (TFrm_Cari_Kart::open(master::CardMode::New, {}, this) != QDialog::Accepted)
+        const QVariant id = TFrm_Cari_Kart::create(this);
+        if (id.isNull())
             return;
-        const QVariant id = dm->Tbl_Cari_Kart->value(QStringLiteral("ID"));
         m_cariLkp->refresh();
         if (!id.isNull() && !m_doc->isViewOnly()) {
             m_doc->setHeaderValue(QStringLiteral("CARI_ID"), id);

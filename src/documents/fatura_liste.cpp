@@ -16,6 +16,7 @@
 #include "ui/datagrid.h"
 #include "ui/dateedit.h"
 #include "ui/errorbox.h"
+#include "ui/kindchooser.h"
 #include "ui/lookup.h"
 #include "ui/lookupcombo.h"
 #include "ui/messageservice.h"
@@ -35,55 +36,6 @@
 #include <algorithm>
 
 namespace documents {
-
-KindPicker::KindPicker(const QList<std::pair<int, QString>>& kinds, QWidget* parent)
-    : QToolButton(parent)
-    , m_menu(new QMenu(this))
-{
-    setObjectName(QStringLiteral("cb_tipi"));
-    setPopupMode(QToolButton::InstantPopup);
-    setToolButtonStyle(Qt::ToolButtonTextOnly);
-    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    for (const auto& [code, text] : kinds) {
-        QAction* a = m_menu->addAction(text);
-        a->setCheckable(true);
-        a->setData(code);
-        // The menu stays open while the user ticks several kinds.
-        connect(a, &QAction::toggled, this, [this] {
-            showChoice();
-            if (m_menu->isVisible())
-                m_menu->setActiveAction(nullptr);
-        });
-    }
-    setMenu(m_menu);
-    showChoice();
-}
-
-QList<int> KindPicker::checkedCodes() const
-{
-    QList<int> codes;
-    for (const QAction* a : m_menu->actions())
-        if (a->isChecked())
-            codes << a->data().toInt();
-    return codes;
-}
-
-void KindPicker::setCheckedCodes(const QList<int>& codes)
-{
-    for (QAction* a : m_menu->actions())
-        a->setChecked(codes.contains(a->data().toInt()));
-    showChoice();
-}
-
-void KindPicker::showChoice()
-{
-    QStringList names;
-    for (const QAction* a : m_menu->actions())
-        if (a->isChecked())
-            names << a->text();
-    setText(names.isEmpty() ? QStringLiteral("Tümü") : names.join(QStringLiteral(", ")));
-    setToolTip(text());
-}
 
 InvoiceListBase::InvoiceListBase(const QString& heading, QWidget* parent)
     : master::ListWindow(new data::DataSet(TFrm_DataModule::instance()->IBDatabase, TFrm_DataModule::instance()->Tr_List),
@@ -190,7 +142,8 @@ TFrm_Fatura_Liste::TFrm_Fatura_Liste(QWidget* parent)
 
     QGridLayout* f = filterLayout();
     QWidget* box = f->parentWidget();
-    m_tipi = new documents::KindPicker(faturaTipiChoices(), box);
+    m_tipi = new ui::KindChooser(faturaTipiChoices(), box);
+    m_tipi->setObjectName(QStringLiteral("cb_tipi"));
     m_teslimEden = master::lineEdit("ed_teslim_eden", documents::kMetinLength, box);
     m_teslimAlan = master::lineEdit("ed_teslim_alan", documents::kMetinLength, box);
     f->addWidget(new QLabel(QStringLiteral("Evrak No"), box), 0, 0);
@@ -283,7 +236,7 @@ documents::FaturaFilter TFrm_Fatura_Liste::filter() const
     f.ftarih = m_ftarih->date();
     f.etarih = m_etarih->date();
     f.cari = m_cari->text();
-    f.tipi = m_tipi->checkedCodes();
+    f.tipi = m_tipi->chosen();
     f.girisCikis = girisCikis();
     f.teslimEden = m_teslimEden->text();
     f.teslimAlan = m_teslimAlan->text();
@@ -401,7 +354,8 @@ TFrm_Fatura_Liste_Stok::TFrm_Fatura_Liste_Stok(QWidget* parent)
 
     QGridLayout* f = filterLayout();
     QWidget* box = f->parentWidget();
-    m_tipi = new documents::KindPicker(documents::satirTipiChoices(), box);
+    m_tipi = new ui::KindChooser(documents::satirTipiChoices(), box);
+    m_tipi->setObjectName(QStringLiteral("cb_tipi"));
     m_stok = master::lineEdit("ed_stok", documents::kMetinLength, box);
     m_urunKodu = master::lineEdit("ed_urun_kodu", documents::kKodLength, box);
     m_stokGrupBox = master::groupCombo(m_stokGrup, box, this);
@@ -482,7 +436,7 @@ documents::SatirFilter TFrm_Fatura_Liste_Stok::filter() const
     f.cari = m_cari->text();
     f.stok = m_stok->text();
     f.urunKodu = m_urunKodu->text();
-    f.tipi = m_tipi->checkedCodes();
+    f.tipi = m_tipi->chosen();
     f.grupId = m_stokGrupBox->key();
     f.cariGrupId = m_cariGrupBox->key();
     f.girisCikis = girisCikis();

@@ -11,6 +11,7 @@ class QMenu;
 
 namespace ui {
 class DateEdit;
+class KindChooser;
 class LookupCombo;
 } // namespace ui
 
@@ -18,19 +19,6 @@ namespace documents {
 
 struct FaturaFilter;
 struct SatirFilter;
-
-// "Tipi": a drop-down of kinds to tick; shows the ticked names, or "Tümü" with none ticked.
-class KindPicker : public QToolButton {
-    Q_OBJECT
-public:
-    KindPicker(const QList<std::pair<int, QString>>& kinds, QWidget* parent = nullptr);
-    QList<int> checkedCodes() const;
-    void setCheckedCodes(const QList<int>& codes);
-
-private:
-    void showChoice();
-    QMenu* m_menu;
-};
 
 // What the two invoice lists share: dates, account, kinds and direction filters, and
 // re-reading when an invoice was saved or deleted elsewhere.
@@ -55,13 +43,13 @@ protected:
 
     // Not used: the invoice lists open the invoice editor instead of a card.
     void openCard(master::CardMode, const QVariant&) override {}
-    bool inUse(const QVariant&) const override { return false; }
+    bool inUse(data::Transaction*, const QVariant&) const override { return false; }
     QString table() const override { return QStringLiteral("FATURA"); }
 
     QLineEdit *m_evrakNo = nullptr, *m_cari = nullptr;
     ui::DateEdit *m_ftarih = nullptr, *m_etarih = nullptr;
     QComboBox* m_girisCikis = nullptr;
-    KindPicker* m_tipi = nullptr;
+    ui::KindChooser* m_tipi = nullptr;
 };
 
 } // namespace documents

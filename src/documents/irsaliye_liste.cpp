@@ -12,6 +12,7 @@
 #include "ui/datagrid.h"
 #include "ui/dateedit.h"
 #include "ui/errorbox.h"
+#include "ui/kindchooser.h"
 #include "ui/lookup.h"
 #include "ui/messageservice.h"
 
@@ -88,7 +89,8 @@ TFrm_Irsaliye_Liste::TFrm_Irsaliye_Liste(QWidget* parent)
 
     QGridLayout* f = filterLayout();
     QWidget* box = f->parentWidget();
-    m_tipi = new documents::KindPicker(kinds(), box);
+    m_tipi = new ui::KindChooser(kinds(), box);
+    m_tipi->setObjectName(QStringLiteral("cb_tipi"));
     m_teslimEden = master::lineEdit("ed_teslim_eden", documents::kMetinLength, box);
     m_teslimAlan = master::lineEdit("ed_teslim_alan", documents::kMetinLength, box);
     auto* states = new QWidget(box);
@@ -175,7 +177,7 @@ documents::IrsaliyeFilter TFrm_Irsaliye_Liste::filter() const
     f.etarih = m_etarih->date();
     f.cari = m_cari->text();
     f.faturali = m_faturali->checkedButton() ? m_faturali->checkedButton()->property("code").toString() : QStringLiteral("0");
-    f.tipi = m_tipi->checkedCodes();
+    f.tipi = m_tipi->chosen();
     f.girisCikis = girisCikis();
     f.teslimEden = m_teslimEden->text();
     f.teslimAlan = m_teslimAlan->text();

@@ -2,6 +2,7 @@
 
 #include "data/dataset.h"
 #include "data/datasetmodel.h"
+#include "data/rowedit.h"
 #include "data/transaction.h"
 #include "store/datamodule.h"
 #include "store/settings.h"
@@ -337,18 +338,13 @@ void TFrm_Sablon_Kayit::bt_kaydetClick()
             ui::MessageService::warning(QStringLiteral("Şablon başka bir yerden silinmiş."), this);
             return;
         }
-        try {
+        data::postOrCancel(ds, [&] {
             // Kept relative to the Rapor folder, whatever form it was typed in.
             ds->setValue(QStringLiteral("ACIKLAMA"), m_adi->text().trimmed());
             ds->setValue(QStringLiteral("DOSYA_YOLU"), documents::keptTemplatePath(file, documents::templateFolder(), &error));
             ds->setValue(QStringLiteral("SORGU_GRUP"), m_sorguGrup->currentData());
-            ds->post();
-            dm->Tr_Edit1->commitRetaining();
-        } catch (...) {
-            if (ds->isEditing())
-                ds->cancel();
-            throw;
-        }
+        });
+        dm->Tr_Edit1->commitRetaining();
         m_values.id = ds->value(QStringLiteral("ID"));
         accept();
     });

@@ -15,6 +15,7 @@
 #include "ui/datagrid.h"
 #include "ui/dateedit.h"
 #include "ui/errorbox.h"
+#include "ui/kindchooser.h"
 #include "ui/lookup.h"
 #include "ui/messageservice.h"
 
@@ -205,9 +206,9 @@ void deliverPendingOrder(DocumentEditor* editor)
         editor->applyAccountLock(true);
 }
 
-KindPicker* stateBox(const char* name, const QList<std::pair<int, QString>>& states, QWidget* parent)
+ui::KindChooser* stateBox(const char* name, const QList<std::pair<int, QString>>& states, QWidget* parent)
 {
-    auto* box = new KindPicker(states, parent);
+    auto* box = new ui::KindChooser(states, parent);
     box->setObjectName(QLatin1String(name));
     return box;
 }
@@ -349,9 +350,9 @@ documents::SiparisFilter TFrm_Siparis_Liste::filter() const
     f.cari = m_cari->text();
     f.ftarih = m_ftarih->date();
     f.etarih = m_etarih->date();
-    f.tipi = m_tipi->checkedCodes();
-    f.kapandi = m_kapandi->checkedCodes();
-    f.statu = m_statu->checkedCodes();
+    f.tipi = m_tipi->chosen();
+    f.kapandi = m_kapandi->chosen();
+    f.statu = m_statu->chosen();
     f.girisCikis = girisCikis();
     return f;
 }

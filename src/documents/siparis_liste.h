@@ -86,7 +86,7 @@ public slots:
 private:
     void setClosed(int kapandi);
     void deliver(bool invoice);
-    documents::KindPicker *m_kapandi, *m_statu;
+    ui::KindChooser *m_kapandi, *m_statu;
 };
 
 // "Ürün Bazında Sipariş İzleme": order lines with their delivered and pending quantities, as the
@@ -108,10 +108,10 @@ private:
     QVariant currentOrder() const;
     QLineEdit* m_stok;
     ui::DateEdit *m_tftarih, *m_tetarih;
-    documents::KindPicker *m_kapandi, *m_statu;
+    ui::KindChooser *m_kapandi, *m_statu;
 };
 
 namespace documents {
 // Picks kinds to tick; the name tells the tests which box it is.
-KindPicker* stateBox(const char* name, const QList<std::pair<int, QString>>& states, QWidget* parent);
+ui::KindChooser* stateBox(const char* name, const QList<std::pair<int, QString>>& states, QWidget* parent);
 } // namespace documents

@@ -8,6 +8,7 @@
 #include "ui/datagrid.h"
 #include "ui/dateedit.h"
 #include "ui/errorbox.h"
+#include "ui/kindchooser.h"
 #include "ui/lookup.h"
 
 #include <QGridLayout>
@@ -133,9 +134,9 @@ documents::SiparisSatirFilter TFrm_Siparis_Liste_Stok::filter() const
     f.etarih = m_etarih->date();
     f.tftarih = m_tftarih->date();
     f.tetarih = m_tetarih->date();
-    f.tipi = m_tipi->checkedCodes();
-    f.kapandi = m_kapandi->checkedCodes();
-    f.statu = m_statu->checkedCodes();
+    f.tipi = m_tipi->chosen();
+    f.kapandi = m_kapandi->chosen();
+    f.statu = m_statu->chosen();
     f.girisCikis = girisCikis();
     return f;
 }

@@ -166,10 +166,9 @@ void TFrm_Cari_Fis::bt_yeni_virman_cariClick() { newAccount(QStringLiteral("VIRM
 void TFrm_Cari_Fis::newAccount(const QString& field)
 {
     ui::guarded(this, [&] {
-        TFrm_DataModule* dm = TFrm_DataModule::instance();
-        if (TFrm_Cari_Kart::open(master::CardMode::New, {}, this) != QDialog::Accepted)
+        const QVariant id = TFrm_Cari_Kart::create(this);
+        if (id.isNull())
             return;
-        const QVariant id = dm->Tbl_Cari_Kart->value(QStringLiteral("ID"));
         m_cariLkp->refresh();
         if (!id.isNull() && !document()->isViewOnly())
             document()->setHeaderValue(field, id);

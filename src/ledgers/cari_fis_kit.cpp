@@ -20,39 +20,38 @@ QString totalsSql()
                           "coalesce(sum(borc - alacak), 0) as bakiye from cari_hareket where cari_id = :P1");
 }
 
+// Captions come from the one kind table (store/codes): the list's names, without the menu
+// command's trailing blank of "Devir Alacak ".
+using KindRow = std::pair<int, const char*>; // TIPI, objectName of the menu action
+QList<ReceiptKind> kindsOf(std::initializer_list<KindRow> rows, QString (*menu)(int), QString (*shown)(int))
+{
+    QList<ReceiptKind> out;
+    for (const auto& [tipi, name] : rows)
+        out.append({tipi, name, menu(tipi), shown(tipi)});
+    return out;
+}
+
 } // namespace
 
 const QList<ReceiptKind>& accountReceiptKinds()
 {
     using namespace codes::CariFisTipi;
-    static const QList<ReceiptKind> kinds = {
-        {BorcDekontu, "mi_borc_dekontu", QStringLiteral("Borç Dekontu"), QStringLiteral("BORÇ DEKONTU")},
-        {AlacakDekontu, "mi_alacak_dekontu", QStringLiteral("Alacak Dekontu"), QStringLiteral("ALACAK DEKONTU")},
-        {Tahsilat, "mi_tahsilat", QStringLiteral("Tahsilat"), QStringLiteral("TAHSİLAT")},
-        {Odeme, "mi_odeme", QStringLiteral("Ödeme"), QStringLiteral("ÖDEME")},
-        {AcilisBorc, "mi_acilis_borc", QStringLiteral("Açılış Borç"), QStringLiteral("AÇILIŞ BORÇ")},
-        {AcilisAlacak, "mi_acilis_alacak", QStringLiteral("Açılış Alacak"), QStringLiteral("AÇILIŞ ALACAK")},
-        {DevirBorc, "mi_devir_borc", QStringLiteral("Devir Borç"), QStringLiteral("DEVİR BORÇ")},
-        {DevirAlacak, "mi_devir_alacak", QStringLiteral("Devir Alacak"), QStringLiteral("DEVİR ALACAK")},
-        {CariVirman, "mi_cari_virman", QStringLiteral("Cari Virman"), QStringLiteral("CARİ VİRMAN")},
-    };
+    static const QList<ReceiptKind> kinds =
+        kindsOf({{BorcDekontu, "mi_borc_dekontu"}, {AlacakDekontu, "mi_alacak_dekontu"}, {Tahsilat, "mi_tahsilat"},
+                 {Odeme, "mi_odeme"}, {AcilisBorc, "mi_acilis_borc"}, {AcilisAlacak, "mi_acilis_alacak"},
+                 {DevirBorc, "mi_devir_borc"}, {DevirAlacak, "mi_devir_alacak"}, {CariVirman, "mi_cari_virman"}},
+                codes::cariHareketCaption, codes::cariFisCaption);
     return kinds;
 }
 
 const QList<ReceiptKind>& cashReceiptKinds()
 {
     using namespace codes::KasaFisTipi;
-    static const QList<ReceiptKind> kinds = {
-        {CaridenTahsilat, "mi_cariden_tahsilat", QStringLiteral("Cariden Tahsilat"), QStringLiteral("CARİDEN TAHSİLAT")},
-        {CariyeOdeme, "mi_cariye_odeme", QStringLiteral("Cariye Ödeme"), QStringLiteral("CARİYE ÖDEME")},
-        {DigerTahsilat, "mi_diger_tahsilat", QStringLiteral("Diğer Tahsilat"), QStringLiteral("DİĞER TAHSİLAT")},
-        {DigerOdeme, "mi_diger_odeme", QStringLiteral("Diğer Ödeme"), QStringLiteral("DİĞER ÖDEME")},
-        {DevirGelir, "mi_devir_gelir", QStringLiteral("Devir Gelir"), QStringLiteral("DEVİR GELİR")},
-        {DevirGider, "mi_devir_gider", QStringLiteral("Devir Gider"), QStringLiteral("DEVİR GİDER")},
-        {AcilisGelir, "mi_acilis_gelir", QStringLiteral("Açılış Gelir"), QStringLiteral("AÇILIŞ GELİR")},
-        {AcilisGider, "mi_acilis_gider", QStringLiteral("Açılış Gider"), QStringLiteral("AÇILIŞ GİDER")},
-        {KasaVirman, "mi_kasa_virman", QStringLiteral("Kasa Virman"), QStringLiteral("KASA VİRMAN")},
-    };
+    static const QList<ReceiptKind> kinds =
+        kindsOf({{CaridenTahsilat, "mi_cariden_tahsilat"}, {CariyeOdeme, "mi_cariye_odeme"}, {DigerTahsilat, "mi_diger_tahsilat"},
+                 {DigerOdeme, "mi_diger_odeme"}, {DevirGelir, "mi_devir_gelir"}, {DevirGider, "mi_devir_gider"},
+                 {AcilisGelir, "mi_acilis_gelir"}, {AcilisGider, "mi_acilis_gider"}, {KasaVirman, "mi_kasa_virman"}},
+                codes::kasaFisMenuCaption, codes::kasaFisCaption);
     return kinds;
 }
 

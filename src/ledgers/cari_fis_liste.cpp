@@ -6,12 +6,12 @@
 #include "ui/datagrid.h"
 #include "ui/dateedit.h"
 #include "ui/gridcolumn.h"
+#include "ui/kindchooser.h"
 #include "ui/lookup.h"
 
 #include <QComboBox>
 #include <QGridLayout>
 #include <QLineEdit>
-#include <QListWidget>
 
 TFrm_Cari_Fis_Liste* TFrm_Cari_Fis_Liste::open(QWidget* mainWindow)
 {
@@ -68,7 +68,7 @@ void TFrm_Cari_Fis_Liste::buildSearch(ledgers::ReceiptSearch& s, QString& select
     s.contains(QStringLiteral("cari.unvani"), m_cari->text(), 200);
     s.between(QStringLiteral("tarih"), m_ftarih->date(), m_etarih->date());
     s.between(QStringLiteral("vade_tarihi"), m_fvtarih->date(), m_evtarih->date());
-    s.in(QStringLiteral("tipi"), chosenKinds(m_tipler));
+    s.in(QStringLiteral("tipi"), m_tipler->chosen());
     s.equals(QStringLiteral("borc_alacak"), m_yon->currentData());
     s.contains(QStringLiteral("cari_fis.aciklama"), m_aciklama->text(), 250);
 }

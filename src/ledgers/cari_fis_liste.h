@@ -21,5 +21,5 @@ private:
     QLineEdit *m_evrakNo, *m_cari, *m_aciklama;
     ui::DateEdit *m_ftarih, *m_etarih, *m_fvtarih, *m_evtarih;
     QComboBox* m_yon;
-    QListWidget* m_tipler;
+    ui::KindChooser* m_tipler;
 };

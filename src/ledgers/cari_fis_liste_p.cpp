@@ -11,6 +11,7 @@
 #include "ui/dateedit.h"
 #include "ui/errorbox.h"
 #include "ui/exportgrid.h"
+#include "ui/kindchooser.h"
 #include "ui/lookupcombo.h"
 #include "ui/messageservice.h"
 
@@ -19,7 +20,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
 #include <QShortcut>
@@ -28,65 +28,12 @@
 
 namespace ledgers {
 
-QString ReceiptSearch::bind(const QVariant& v)
-{
-    const QString name = QStringLiteral("P%1").arg(m_params.size() + 1);
-    m_params.insert(name, v);
-    return QLatin1Char(':') + name;
-}
-
-void ReceiptSearch::contains(const QString& column, const QString& typed, int maxLength)
-{
-    if (typed.isEmpty())
-        return;
-    if (!master::fitsWin1254(typed)) {
-        m_conditions << QStringLiteral("1 = 0");
-        return;
-    }
-    QString escaped;
-    for (const QChar c : typed.left(maxLength)) {
-        if (c == u'\\' || c == u'%' || c == u'_')
-            escaped += u'\\';
-        escaped += c;
-    }
-    // Cast into the column's character set and collation the parameter upper-cases the Turkish
-    // way (i -> İ), as the stored text does.
-    const QString p = bind(QStringLiteral("%") + escaped + QStringLiteral("%"));
-    m_conditions << QStringLiteral("upper(%1) LIKE upper(cast(%2 as varchar(%3) character set win1254) collate pxw_turk) escape '\\'")
-                        .arg(column, p)
-                        .arg(escaped.size() + 2);
-}
-
-void ReceiptSearch::between(const QString& column, const QDate& from, const QDate& to)
-{
-    if (!from.isValid() || !to.isValid())
-        return;
-    m_conditions << QStringLiteral("%1 between %2 and %3").arg(column, bind(from), bind(to));
-}
-
 void ReceiptSearch::equals(const QString& column, const QVariant& value)
 {
+    // Unlike data::Conditions::equals an empty text is a value here.
     if (!value.isValid() || value.isNull())
         return;
-    m_conditions << QStringLiteral("%1 = %2").arg(column, bind(value));
-}
-
-void ReceiptSearch::in(const QString& column, const QList<int>& codes)
-{
-    if (codes.isEmpty())
-        return;
-    QStringList marks;
-    for (int c : codes)
-        marks << bind(c);
-    m_conditions << QStringLiteral("%1 in (%2)").arg(column, marks.join(QStringLiteral(", ")));
-}
-
-QString ReceiptSearch::sql(const QString& select, const QString& order) const
-{
-    QString where;
-    for (int i = 0; i < m_conditions.size(); ++i)
-        where += (i == 0 ? QStringLiteral(" where ") : QStringLiteral(" and ")) + m_conditions[i];
-    return select + where + order;
+    m_conditions.add(QStringLiteral("%1 = %2").arg(column, m_conditions.bind(value)));
 }
 
 ReceiptListWindow::ReceiptListWindow(store::DocumentTable table, const QString& objectName, const QString& caption,
@@ -207,32 +154,15 @@ QComboBox* ReceiptListWindow::choice(const char* name, const QList<QPair<QVarian
     return c;
 }
 
-QListWidget* ReceiptListWindow::kindList(const char* name)
+ui::KindChooser* ReceiptListWindow::kindList(const char* name)
 {
-    auto* list = new QListWidget(this);
-    list->setObjectName(QLatin1String(name));
-    // Every kind in sight, none cut: the capitals' dots (Ö, İ) need more than the font's height.
-    const int row = list->fontMetrics().height() + 4;
-    for (const ReceiptKind& k : receiptKinds(m_table)) {
-        auto* item = new QListWidgetItem(k.menu, list);
-        item->setData(Qt::UserRole, k.tipi);
-        item->setFlags(Qt::ItemIsUserCheckable | Qt::ItemIsEnabled);
-        item->setCheckState(Qt::Unchecked);
-        item->setSizeHint(QSize(0, row));
-    }
-    list->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    list->setFixedHeight(row * list->count() + 2 * list->frameWidth() + 2);
-    list->setMinimumWidth(170);
-    return list;
-}
-
-QList<int> ReceiptListWindow::chosenKinds(QListWidget* list) const
-{
-    QList<int> codes;
-    for (int i = 0; i < list->count(); ++i)
-        if (list->item(i)->checkState() == Qt::Checked)
-            codes << list->item(i)->data(Qt::UserRole).toInt();
-    return codes;
+    ui::KindChooser::Kinds kinds;
+    for (const ReceiptKind& k : receiptKinds(m_table))
+        kinds.append({k.tipi, k.menu});
+    auto* chooser = new ui::KindChooser(kinds, this);
+    chooser->setObjectName(QLatin1String(name));
+    chooser->setMinimumWidth(170);
+    return chooser;
 }
 
 ui::LookupCombo* ReceiptListWindow::lookup(const char* name, const QString& sql, const QString& nameField)

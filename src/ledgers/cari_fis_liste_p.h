@@ -1,4 +1,5 @@
 #pragma once
+#include "data/conditions.h"
 #include "store/newdocument.h"
 
 #include <QDate>
@@ -12,7 +13,6 @@
 class QComboBox;
 class QGridLayout;
 class QLineEdit;
-class QListWidget;
 class QPushButton;
 
 namespace data {
@@ -23,6 +23,7 @@ class DataSetModel;
 namespace ui {
 class DataGrid;
 class DateEdit;
+class KindChooser;
 class LookupCombo;
 } // namespace ui
 
@@ -33,19 +34,21 @@ class ReceiptSearch {
 public:
     // "upper(column) LIKE" '%' + typed + '%': both sides upper-cased the Turkish way, and a typed
     // '%', '_' or '\' matches itself. Empty text adds nothing.
-    void contains(const QString& column, const QString& typed, int maxLength);
+    void contains(const QString& column, const QString& typed, int maxLength) { m_conditions.contains(column, typed, maxLength); }
     // Both bounds, or nothing.
-    void between(const QString& column, const QDate& from, const QDate& to);
+    void between(const QString& column, const QDate& from, const QDate& to) { m_conditions.between(column, from, to); }
     void equals(const QString& column, const QVariant& value);
-    void in(const QString& column, const QList<int>& codes);
+    void in(const QString& column, const QList<int>& codes) { m_conditions.in(column, codes); }
 
-    QString sql(const QString& select, const QString& order) const;
-    const QVariantMap& params() const { return m_params; }
+    QString sql(const QString& select, const QString& order) const
+    {
+        return select + m_conditions.joined(QStringLiteral(" where ")) + order;
+    }
+    const QVariantMap& params() const { return m_params.values(); }
 
 private:
-    QString bind(const QVariant& v);
-    QStringList m_conditions;
-    QVariantMap m_params;
+    data::SqlParams m_params;
+    data::Conditions m_conditions{&m_params};
 };
 
 // What the account and cash receipt lists share: heading, filters, "Sorgula", "Yeni" with its
@@ -88,10 +91,9 @@ protected:
     QLineEdit* lineEdit(const char* name, int maxLength);
     QWidget* dateRange(const char* from, const char* to, ui::DateEdit** f, ui::DateEdit** t);
     QComboBox* choice(const char* name, const QList<QPair<QVariant, QString>>& items);
-    QListWidget* kindList(const char* name);
+    ui::KindChooser* kindList(const char* name);
     ui::LookupCombo* lookup(const char* name, const QString& sql, const QString& nameField);
     void addFilter(int row, int column, const QString& label, QWidget* editor);
-    QList<int> chosenKinds(QListWidget* list) const;
 
     store::DocumentTable m_table;
 

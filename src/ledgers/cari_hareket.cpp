@@ -2,11 +2,11 @@
 
 #include "ledgers/captions.h"
 #include "ledgers/documentlink.h"
-#include "ledgers/kindchooser.h"
 #include "store/codes.h"
 #include "ui/datagrid.h"
 #include "ui/dateedit.h"
 #include "ui/errorbox.h"
+#include "ui/kindchooser.h"
 #include "ui/messageservice.h"
 
 #include <QComboBox>
@@ -33,7 +33,7 @@ TFrm_Cari_Hareket::TFrm_Cari_Hareket(QWidget* parent)
     m_borcAlacak = choiceCombo("cb_hareket_tipi", {{QVariant(), QStringLiteral("Tümü")},
                                                    {codes::BorcAlacak::Borc, codes::borcAlacakCaption(codes::BorcAlacak::Borc)},
                                                    {codes::BorcAlacak::Alacak, codes::borcAlacakCaption(codes::BorcAlacak::Alacak)}});
-    m_tipi = new ledgers::KindChooser(codes::cariHareketKinds(), filterPanel());
+    m_tipi = new ui::KindChooser(codes::cariHareketKinds(), filterPanel());
     m_tipi->setObjectName(QStringLiteral("cb_islem_tipi"));
     addFilterRow(0, 0, QStringLiteral("Evrak No "), m_evrakNo);
     addFilterRow(1, 0, QStringLiteral("Evrak Tarihi"), dateRange("ed_ftarih", "ed_etarih", &m_ftarih, &m_etarih));

@@ -2,11 +2,11 @@
 
 #include "ledgers/captions.h"
 #include "ledgers/kasa_hareket.h"
-#include "ledgers/kindchooser.h"
 #include "store/codes.h"
 #include "ui/datagrid.h"
 #include "ui/dateedit.h"
 #include "ui/errorbox.h"
+#include "ui/kindchooser.h"
 #include "ui/lookupcombo.h"
 
 #include <QButtonGroup>
@@ -41,7 +41,7 @@ TFrm_Kasa_Bakiye::TFrm_Kasa_Bakiye(QWidget* parent)
     for (const QString& s : codes::islemSekilleri())
         sekiller.append({s, s});
     m_islemSekli = choiceCombo("cb_islem_sekli", sekiller);
-    m_tipi = new ledgers::KindChooser(ledgers::kasaHareketKinds(), filterPanel());
+    m_tipi = new ui::KindChooser(ledgers::kasaHareketKinds(), filterPanel());
     m_tipi->setObjectName(QStringLiteral("cb_islem_tipi"));
     addFilterRow(0, 0, QStringLiteral("Kasa Hesabı"), m_kasa);
     addFilterRow(1, 0, QStringLiteral("Evrak Tarihi"), dateRange("ed_ftarih", "ed_etarih", &m_ftarih, &m_etarih));

@@ -5,7 +5,7 @@
 class QButtonGroup;
 class QComboBox;
 
-namespace ledgers {
+namespace ui {
 class KindChooser;
 }
 
@@ -28,6 +28,6 @@ private:
     ui::LookupCombo *m_kasa, *m_islemTuru;
     ui::DateEdit *m_ftarih, *m_etarih;
     QComboBox *m_gelirGider, *m_islemSekli;
-    ledgers::KindChooser* m_tipi;
+    ui::KindChooser* m_tipi;
     QButtonGroup* m_diger;
 };

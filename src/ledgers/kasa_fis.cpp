@@ -162,10 +162,9 @@ void TFrm_Kasa_Fis::showKind(int tipi)
 void TFrm_Kasa_Fis::bt_yeni_cariClick()
 {
     ui::guarded(this, [&] {
-        TFrm_DataModule* dm = TFrm_DataModule::instance();
-        if (TFrm_Cari_Kart::open(master::CardMode::New, {}, this) != QDialog::Accepted)
+        const QVariant id = TFrm_Cari_Kart::create(this);
+        if (id.isNull())
             return;
-        const QVariant id = dm->Tbl_Cari_Kart->value(QStringLiteral("ID"));
         m_cariLkp->refresh();
         if (!id.isNull() && !document()->isViewOnly())
             document()->setHeaderValue(QStringLiteral("CARI_ID"), id);

@@ -7,6 +7,7 @@
 #include "ui/datagrid.h"
 #include "ui/dateedit.h"
 #include "ui/gridcolumn.h"
+#include "ui/kindchooser.h"
 #include "ui/lookup.h"
 #include "ui/lookupcombo.h"
 
@@ -14,7 +15,6 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLineEdit>
-#include <QListWidget>
 
 TFrm_Kasa_Fis_Liste* TFrm_Kasa_Fis_Liste::open(QWidget* mainWindow)
 {
@@ -91,7 +91,7 @@ void TFrm_Kasa_Fis_Liste::buildSearch(ledgers::ReceiptSearch& s, QString& select
     s.contains(QStringLiteral("cari.unvani"), m_cari->text(), 200);
     s.between(QStringLiteral("tarih"), m_ftarih->date(), m_etarih->date());
     s.between(QStringLiteral("vade_tarihi"), m_fvtarih->date(), m_evtarih->date());
-    s.in(QStringLiteral("tipi"), chosenKinds(m_tipler));
+    s.in(QStringLiteral("tipi"), m_tipler->chosen());
     s.equals(QStringLiteral("giris_cikis"), m_yon->currentData());
     s.equals(QStringLiteral("islem_sekli"), m_sekil->currentData());
     s.equals(QStringLiteral("kasa_id"), m_kasa->key());

@@ -24,5 +24,5 @@ private:
     ui::DateEdit *m_ftarih, *m_etarih, *m_fvtarih, *m_evtarih;
     ui::LookupCombo *m_kasa, *m_tur;
     QComboBox *m_yon, *m_sekil;
-    QListWidget* m_tipler;
+    ui::KindChooser* m_tipler;
 };

@@ -4,11 +4,11 @@
 
 #include "ledgers/captions.h"
 #include "ledgers/documentlink.h"
-#include "ledgers/kindchooser.h"
 #include "store/codes.h"
 #include "ui/datagrid.h"
 #include "ui/dateedit.h"
 #include "ui/errorbox.h"
+#include "ui/kindchooser.h"
 #include "ui/lookupcombo.h"
 #include "ui/messageservice.h"
 
@@ -43,7 +43,7 @@ TFrm_Kasa_Hareket::TFrm_Kasa_Hareket(QWidget* parent)
     for (const QString& s : codes::islemSekilleri())
         sekiller.append({s, s});
     m_islemSekli = choiceCombo("cb_islem_sekli", sekiller);
-    m_tipi = new ledgers::KindChooser(ledgers::kasaHareketKinds(), filterPanel());
+    m_tipi = new ui::KindChooser(ledgers::kasaHareketKinds(), filterPanel());
     m_tipi->setObjectName(QStringLiteral("cb_islem_tipi"));
     m_kasa->setMinimumWidth(180);
     m_evrakNo->setMinimumWidth(110);

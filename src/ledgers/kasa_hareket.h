@@ -6,7 +6,7 @@
 class QComboBox;
 class QLineEdit;
 
-namespace ledgers {
+namespace ui {
 class KindChooser;
 }
 
@@ -36,5 +36,5 @@ private:
     QLineEdit *m_evrakNo, *m_cari, *m_aciklama;
     ui::DateEdit *m_ftarih, *m_etarih, *m_fvtarih, *m_evtarih;
     QComboBox *m_gelirGider, *m_islemSekli;
-    ledgers::KindChooser* m_tipi;
+    ui::KindChooser* m_tipi;
 };

@@ -85,15 +85,21 @@ int StockReceipt::addOrMergeProduct(const QVariant& stokId, double miktar)
     return addProduct(stokId, miktar);
 }
 
+QString StockReceipt::warehouseRefusal(const QString& field, const QVariant& depoId) const
+{
+    if (!isTransfer() || depoId.isNull() || depoId.toLongLong() <= 0)
+        return {};
+    const QVariant other = headerValue(field.toUpper() == kDepo ? kTransferDepo : kDepo);
+    if (!other.isNull() && other.toLongLong() == depoId.toLongLong())
+        return transferRefusal(depoId, other);
+    return {};
+}
+
 void StockReceipt::setWarehouse(const QString& field, const QVariant& depoId)
 {
-    const QString f = field.toUpper();
-    if (isTransfer() && !depoId.isNull() && depoId.toLongLong() > 0) {
-        const QVariant other = headerValue(f == kDepo ? kTransferDepo : kDepo);
-        if (!other.isNull() && other.toLongLong() == depoId.toLongLong())
-            throw Refused(transferRefusal(depoId, other));
-    }
-    setHeaderValue(f, depoId);
+    if (const QString why = warehouseRefusal(field, depoId); !why.isEmpty())
+        throw Refused(why);
+    setHeaderValue(field.toUpper(), depoId);
 }
 
 QString StockReceipt::saveReceipt()

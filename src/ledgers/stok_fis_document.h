@@ -34,7 +34,10 @@ public:
     // The barcode dialog's way: a product with a line gets the quantity added to it.
     int addOrMergeProduct(const QVariant& stokId, double miktar);
 
-    // A transfer's warehouse, refused when it is the other side's.
+    // Why a transfer cannot take `depoId` as its warehouse `field` (it is the other side's);
+    // empty when it can.
+    QString warehouseRefusal(const QString& field, const QVariant& depoId) const;
+    // A transfer's warehouse, refused (Refused) when warehouseRefusal() says so.
     void setWarehouse(const QString& field, const QVariant& depoId);
 
     // Refused while refusal() says so, before anything is committed; else Document::save().

@@ -11,7 +11,6 @@
 #include "master/stok_kart.h"
 #include "master/stok_sec.h"
 #include "master/tanim.h"
-#include "pos/errorsound.h"
 #include "reports/datamodul_rapor.h"
 #include "store/codes.h"
 #include "store/datamodule.h"
@@ -20,6 +19,7 @@
 #include "ui/dateedit.h"
 #include "ui/enterastab.h"
 #include "ui/errorbox.h"
+#include "ui/errorsound.h"
 #include "ui/gridcolumn.h"
 #include "ui/lookupcombo.h"
 #include "ui/messageservice.h"
@@ -344,12 +344,12 @@ QWidget* ReceiptEditor::buildGeneral()
     // A transfer refuses the other side's warehouse before anything is written.
     for (const QString& field : {QStringLiteral("DEPO_ID"), QStringLiteral("TRANSFER_DEPO_ID")}) {
         m_binder->setWriter(field, [this, field](const QVariant& v) {
-            try {
-                m_doc->setWarehouse(field, v);
-            } catch (const Refused& r) {
-                ui::MessageService::warning(r.text(), this);
+            if (const QString why = m_doc->warehouseRefusal(field, v); !why.isEmpty()) {
+                ui::MessageService::warning(why, this);
                 m_binder->load();
+                return;
             }
+            m_doc->setWarehouse(field, v);
         });
     }
 
@@ -492,7 +492,7 @@ void ReceiptEditor::Ed_BarkodReturn()
         return;
     m_barkod->clear();
     if (!added) {
-        pos::ErrorSound::instance()->play();
+        ui::ErrorSound::instance()->play();
         ui::MessageService::warning(QStringLiteral("Ürün Bulunamadı !"), this);
     }
     m_barkod->setFocus(Qt::OtherFocusReason);
@@ -560,10 +560,9 @@ void ReceiptEditor::bt_cari_kartClick()
 void ReceiptEditor::bt_yeni_cariClick()
 {
     ui::guarded(this, [&] {
-        TFrm_DataModule* dm = TFrm_DataModule::instance();
-        if (TFrm_Cari_Kart::open(master::CardMode::New, {}, this) != QDialog::Accepted)
+        const QVariant id = TFrm_Cari_Kart::create(this);
+        if (id.isNull())
             return;
-        const QVariant id = dm->Tbl_Cari_Kart->value(QStringLiteral("ID"));
         m_cariLkp->refresh();
         if (!id.isNull() && !m_doc->isViewOnly())
             m_doc->setHeaderValue(QStringLiteral("CARI_ID"), id);

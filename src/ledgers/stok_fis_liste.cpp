@@ -13,10 +13,10 @@
 #include "ui/dateedit.h"
 #include "ui/errorbox.h"
 #include "ui/exportgrid.h"
+#include "ui/kindchooser.h"
 #include "ui/lookup.h"
 #include "ui/lookupcombo.h"
 #include "ui/messageservice.h"
-#include "ui/stayopenmenu.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -100,20 +100,12 @@ TFrm_Stok_Fis_Liste::TFrm_Stok_Fis_Liste(QWidget* parent) : QWidget(parent, Qt::
     m_depo->setObjectName(QStringLiteral("lc_depo"));
     m_depo->setLookupModel(m_depoModel, QStringLiteral("ID"), QStringLiteral("DEPO_ADI"));
     m_depo->setClearable(true);
-    m_tipler = new QToolButton(filters);
+    ui::KindChooser::Kinds kinds;
+    for (int t = codes::StokFisTipi::StokGiris; t <= codes::StokFisTipi::DepoTransfer; ++t)
+        kinds.append({t, codes::stokFisMenuCaption(t)});
+    m_tipler = new ui::KindChooser(kinds, filters);
     m_tipler->setObjectName(QStringLiteral("cb_islem_tipi"));
-    m_tipler->setPopupMode(QToolButton::InstantPopup);
-    m_tipler->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    m_tipler->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    // Several kinds are ticked in one go, as in the other lists.
-    auto* kinds = new ui::StayOpenMenu(m_tipler);
-    for (int t = codes::StokFisTipi::StokGiris; t <= codes::StokFisTipi::DepoTransfer; ++t) {
-        QAction* a = kinds->addAction(codes::stokFisMenuCaption(t));
-        a->setCheckable(true);
-        a->setData(t);
-        connect(a, &QAction::toggled, this, &TFrm_Stok_Fis_Liste::showKindsText);
-    }
-    m_tipler->setMenu(kinds);
+    m_tipler->setCountCaption(QStringLiteral("%1 işlem tipi"));
     m_girisCikis = new QComboBox(filters);
     m_girisCikis->setObjectName(QStringLiteral("cb_giris_cikis"));
     m_girisCikis->addItem(QStringLiteral("Tümü"), 0);
@@ -146,7 +138,6 @@ TFrm_Stok_Fis_Liste::TFrm_Stok_Fis_Liste(QWidget* parent) : QWidget(parent, Qt::
     f->setColumnStretch(1, 2);
     f->setColumnStretch(3, 2);
     f->setColumnStretch(5, 2);
-    showKindsText();
 
     auto* buttons = new QHBoxLayout;
     auto* sorgula = button(QStringLiteral("Sorgula"), "bt_sorgula", this);
@@ -229,30 +220,12 @@ TFrm_Stok_Fis_Liste::~TFrm_Stok_Fis_Liste()
 
 QList<int> TFrm_Stok_Fis_Liste::chosenKinds() const
 {
-    QList<int> kinds;
-    for (QAction* a : m_tipler->menu()->actions())
-        if (a->isChecked())
-            kinds << a->data().toInt();
-    return kinds;
+    return m_tipler->chosen();
 }
 
 void TFrm_Stok_Fis_Liste::setChosenKinds(const QList<int>& kinds)
 {
-    for (QAction* a : m_tipler->menu()->actions())
-        a->setChecked(kinds.contains(a->data().toInt()));
-}
-
-void TFrm_Stok_Fis_Liste::showKindsText()
-{
-    QStringList names;
-    for (QAction* a : m_tipler->menu()->actions())
-        if (a->isChecked())
-            names << a->text();
-    // More than two names would widen the filter panel; the tooltip lists them all.
-    m_tipler->setText(names.isEmpty()      ? QStringLiteral("Tümü")
-                      : names.size() <= 2 ? names.join(QStringLiteral(", "))
-                                          : QStringLiteral("%1 işlem tipi").arg(names.size()));
-    m_tipler->setToolTip(names.join(QLatin1Char('\n')));
+    m_tipler->setChosen(kinds);
 }
 
 void TFrm_Stok_Fis_Liste::bt_sorgulaClick()

@@ -19,6 +19,7 @@ class DataSetModel;
 namespace ui {
 class DataGrid;
 class DateEdit;
+class KindChooser;
 class LookupCombo;
 } // namespace ui
 
@@ -52,7 +53,6 @@ public slots:
 
 private:
     void refreshResult();
-    void showKindsText();
     bool haveRow(const QString& emptyMessage);
 
     data::DataSet* m_ds;
@@ -63,7 +63,7 @@ private:
     QLineEdit *m_evrakNo, *m_cari, *m_teslimEden, *m_teslimAlan;
     ui::DateEdit *m_ftarih, *m_etarih;
     ui::LookupCombo* m_depo;
-    QToolButton* m_tipler;
+    ui::KindChooser* m_tipler;
     QComboBox* m_girisCikis;
     bool m_searched = false;
 };

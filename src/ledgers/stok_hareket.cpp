@@ -3,12 +3,12 @@
 #include "data/query.h"
 #include "ledgers/captions.h"
 #include "ledgers/documentlink.h"
-#include "ledgers/kindchooser.h"
 #include "store/codes.h"
 #include "store/datamodule.h"
 #include "ui/datagrid.h"
 #include "ui/dateedit.h"
 #include "ui/errorbox.h"
+#include "ui/kindchooser.h"
 #include "ui/lookupcombo.h"
 #include "ui/messageservice.h"
 
@@ -38,7 +38,7 @@ TFrm_Stok_Hareket::TFrm_Stok_Hareket(QWidget* parent)
     m_barkod = lineEdit("ed_barkod", 30);
     m_adi = lineEdit("ed_urun_adi", 250);
     m_depo = lookupCombo("cb_depo", QStringLiteral("select id, depo_adi from depo order by depo_adi"), QStringLiteral("DEPO_ADI"));
-    m_tipi = new ledgers::KindChooser(codes::stokHareketKinds(), filterPanel());
+    m_tipi = new ui::KindChooser(codes::stokHareketKinds(), filterPanel());
     m_tipi->setObjectName(QStringLiteral("cb_islem_tipi"));
     m_girisCikis = choiceCombo("cb_giris_cikis", {{QVariant(), QStringLiteral("Tümü")},
                                                   {codes::GirisCikis::Giris, codes::urunGirisCikisCaption(codes::GirisCikis::Giris)},

@@ -6,7 +6,7 @@
 class QComboBox;
 class QLineEdit;
 
-namespace ledgers {
+namespace ui {
 class KindChooser;
 }
 
@@ -36,7 +36,7 @@ private:
     QLineEdit *m_evrakNo, *m_cari, *m_kodu, *m_barkod, *m_adi;
     ui::DateEdit *m_ftarih, *m_etarih;
     ui::LookupCombo* m_depo;
-    ledgers::KindChooser* m_tipi;
+    ui::KindChooser* m_tipi;
     QComboBox* m_girisCikis;
     QVariant m_stokId;
 };

@@ -3,6 +3,7 @@
 #include "data/dataset.h"
 #include "data/dberror.h"
 #include "data/transaction.h"
+#include "ui/connectguarded.h"
 #include "ui/enterastab.h"
 #include "ui/errorbox.h"
 
@@ -108,9 +109,9 @@ void CardWindow::finishSetup(QTabWidget* tabs, QWidget* firstField)
     m_firstField = firstField;
     for (QPushButton* b : {kaydet, iptal, yeni})
         b->setAutoDefault(false);
-    connect(kaydet, &QPushButton::clicked, this, &CardWindow::bt_kaydetClick);
-    connect(iptal, &QPushButton::clicked, this, &CardWindow::bt_iptalClick);
-    connect(yeni, &QPushButton::clicked, this, &CardWindow::bt_yeniClick);
+    ui::connectGuarded(kaydet, &QPushButton::clicked, this, &CardWindow::bt_kaydetClick);
+    ui::connectGuarded(iptal, &QPushButton::clicked, this, &CardWindow::bt_iptalClick);
+    ui::connectGuarded(yeni, &QPushButton::clicked, this, &CardWindow::bt_yeniClick);
     kaydet->setEnabled(!isViewOnly());
     yeni->setEnabled(!isViewOnly());
     m_binder.setReadOnly(isViewOnly());
@@ -160,6 +161,7 @@ void CardWindow::bt_kaydetClick()
             return;
         m_ds->transaction()->commitRetaining();
         reread();
+        m_savedKey = m_ds->value(m_ds->keyField());
         afterCommit();
         saved = true;
     });

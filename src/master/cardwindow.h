@@ -31,6 +31,9 @@ public:
     CardMode mode() const { return m_mode; }
     bool isViewOnly() const { return m_mode == CardMode::View; }
     data::DataSet* dataSet() const { return m_ds; }
+    // The key of the row "Kaydet" committed; NULL before (or without) a save. Callers take a new
+    // card's key from here, not from the shared dataset, which may have moved on meanwhile.
+    QVariant savedKey() const { return m_savedKey; }
     FieldBinder& binder() { return m_binder; }
 
     // Puts the dataset on the row a mode works on: New inserts and writes an empty row, Edit
@@ -78,6 +81,7 @@ private:
     QPointer<QTabWidget> m_tabs;
     QPointer<QWidget> m_firstField;
     bool m_leaving = false;
+    QVariant m_savedKey;
 };
 
 } // namespace master

@@ -5,6 +5,7 @@
 #include "master/cari_liste.h"
 #include "master/grup.h"
 #include "store/datamodule.h"
+#include "ui/connectguarded.h"
 #include "ui/lookupcombo.h"
 
 #include <QCheckBox>
@@ -62,6 +63,13 @@ int TFrm_Cari_Kart::open(CardMode mode, const QVariant& id, QWidget* parent)
     return card.exec();
 }
 
+QVariant TFrm_Cari_Kart::create(QWidget* parent)
+{
+    prepare(CardMode::New);
+    TFrm_Cari_Kart card(CardMode::New, parent);
+    return card.exec() == QDialog::Accepted ? card.savedKey() : QVariant();
+}
+
 TFrm_Cari_Kart::TFrm_Cari_Kart(CardMode mode, QWidget* parent)
     : CardWindow(TFrm_DataModule::instance()->Tbl_Cari_Kart, mode, parent)
 {
@@ -91,7 +99,7 @@ TFrm_Cari_Kart::TFrm_Cari_Kart(CardMode mode, QWidget* parent)
     btGrup->setAutoDefault(false);
     btGrup->setFocusPolicy(Qt::NoFocus);
     btGrup->setEnabled(!isViewOnly());
-    connect(btGrup, &QPushButton::clicked, this, [this] { TFrm_Cari_Grup::open(this); });
+    ui::connectGuarded(btGrup, &QPushButton::clicked, this, [this] { TFrm_Cari_Grup::open(this); });
     auto* grupRow = new QWidget(genel);
     auto* gr = new QHBoxLayout(grupRow);
     gr->setContentsMargins(0, 0, 0, 0);

@@ -10,6 +10,8 @@ public:
 
     static QVariant prepare(master::CardMode mode, const QVariant& id = {});
     static int open(master::CardMode mode, const QVariant& id = {}, QWidget* parent = nullptr);
+    // "Yeni Cari" of an editor: a new account's card; the key it saved, NULL when left unsaved.
+    static QVariant create(QWidget* parent);
 
 protected:
     void afterCommit() override;

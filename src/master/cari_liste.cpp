@@ -1,11 +1,13 @@
 #include "master/cari_liste.h"
 
 #include "data/dataset.h"
+#include "data/transaction.h"
 #include "master/cari_kart.h"
 #include "master/fields.h"
 #include "master/search.h"
 #include "master/usage.h"
 #include "store/datamodule.h"
+#include "ui/connectguarded.h"
 #include "ui/datagrid.h"
 #include "ui/lookupcombo.h"
 
@@ -72,10 +74,10 @@ TFrm_Cari_Liste::TFrm_Cari_Liste(QWidget* parent)
     f->setColumnStretch(1, 1);
     f->setColumnStretch(3, 1);
 
-    connect(addButton("bt_sorgula", QStringLiteral("Sorgula")), &QPushButton::clicked, this, &TFrm_Cari_Liste::bt_sorgulaClick);
+    ui::connectGuarded(addButton("bt_sorgula", QStringLiteral("Sorgula")), &QPushButton::clicked, this, &TFrm_Cari_Liste::bt_sorgulaClick);
     addCardButtons();
     // The account import belongs to the bulk tools.
-    connect(addButton("bt_excelden_aktar", QStringLiteral("<< Excel'den Aktar")), &QPushButton::clicked, this,
+    ui::connectGuarded(addButton("bt_excelden_aktar", QStringLiteral("<< Excel'den Aktar")), &QPushButton::clicked, this,
             [this] { if (exceldenAktar) exceldenAktar(this); });
     addClosingButtons();
 
@@ -92,7 +94,7 @@ TFrm_Cari_Liste::TFrm_Cari_Liste(QWidget* parent)
         GridColumn("I_TELEFON_2", QStringLiteral("Yetkili Telefon 2")).hidden(),
         GridColumn("BAKIYE", QStringLiteral("Bakiye"), ColumnFormat::Money),
     });
-    connect(grid(), &ui::DataGrid::rowActivated, this, [this] { bt_duzenleClick(); });
+    ui::connectGuarded(grid(), &ui::DataGrid::rowActivated, this, [this] { bt_duzenleClick(); });
     resize(900, 560);
 }
 
@@ -111,8 +113,7 @@ void TFrm_Cari_Liste::openCard(CardMode mode, const QVariant& id)
     TFrm_Cari_Kart::open(mode, id, this);
 }
 
-bool TFrm_Cari_Liste::inUse(const QVariant& id) const
+bool TFrm_Cari_Liste::inUse(data::Transaction* tr, const QVariant& id) const
 {
-    TFrm_DataModule* dm = TFrm_DataModule::instance();
-    return master::usage::cari(dm->IBDatabase, dm->Tr_Edit, id);
+    return master::usage::cari(tr->database(), tr, id);
 }

@@ -5,6 +5,7 @@
 #include "data/query.h"
 #include "data/transaction.h"
 #include "store/datamodule.h"
+#include "ui/connectguarded.h"
 #include "ui/messageservice.h"
 #include "ui/treelist.h"
 
@@ -56,9 +57,11 @@ TFrm_Grup::TFrm_Grup(Kind kind, QWidget* parent)
 
     auto* menu = new QMenu(this);
     menu->setObjectName(QStringLiteral("pm_grup"));
-    QAction* ekle = menu->addAction(QStringLiteral("Grup Ekle"), this, &TFrm_Grup::Grup_EkleClick);
+    QAction* ekle = menu->addAction(QStringLiteral("Grup Ekle"));
+    ui::connectGuarded(ekle, &QAction::triggered, this, &TFrm_Grup::Grup_EkleClick);
     ekle->setObjectName(QStringLiteral("Grup_Ekle"));
-    QAction* sil = menu->addAction(QStringLiteral("Grup Sil"), this, &TFrm_Grup::Grup_SilClick);
+    QAction* sil = menu->addAction(QStringLiteral("Grup Sil"));
+    ui::connectGuarded(sil, &QAction::triggered, this, &TFrm_Grup::Grup_SilClick);
     sil->setObjectName(QStringLiteral("Grup_Sil"));
     auto* islemler = new QToolButton(this);
     islemler->setObjectName(QStringLiteral("bt_islemler"));
@@ -76,8 +79,8 @@ TFrm_Grup::TFrm_Grup(Kind kind, QWidget* parent)
     iptal->setObjectName(QStringLiteral("bt_iptal"));
     for (QPushButton* b : {kaydet, iptal})
         b->setAutoDefault(false);
-    connect(kaydet, &QPushButton::clicked, this, &TFrm_Grup::bt_kaydetClick);
-    connect(iptal, &QPushButton::clicked, this, &TFrm_Grup::bt_iptalClick);
+    ui::connectGuarded(kaydet, &QPushButton::clicked, this, &TFrm_Grup::bt_kaydetClick);
+    ui::connectGuarded(iptal, &QPushButton::clicked, this, &TFrm_Grup::bt_iptalClick);
 
     auto* top = new QHBoxLayout;
     top->addWidget(islemler);

@@ -8,6 +8,7 @@
 #include "master/cardwindow.h"
 #include "master/usage.h"
 #include "store/datamodule.h"
+#include "ui/connectguarded.h"
 #include "ui/datagrid.h"
 #include "ui/exportgrid.h"
 #include "ui/messageservice.h"
@@ -80,16 +81,16 @@ QPushButton* ListWindow::addButton(const char* name, const QString& text)
 
 void ListWindow::addCardButtons()
 {
-    connect(addButton("bt_yeni", QStringLiteral("Yeni")), &QPushButton::clicked, this, &ListWindow::bt_yeniClick);
-    connect(addButton("bt_kopyala", QStringLiteral("Kopyala")), &QPushButton::clicked, this, &ListWindow::bt_kopyalaClick);
-    connect(addButton("bt_duzenle", QStringLiteral("Düzenle")), &QPushButton::clicked, this, &ListWindow::bt_duzenleClick);
-    connect(addButton("bt_incele", QStringLiteral("İncele")), &QPushButton::clicked, this, &ListWindow::bt_inceleClick);
-    connect(addButton("bt_sil", QStringLiteral("Sil")), &QPushButton::clicked, this, &ListWindow::bt_silClick);
+    ui::connectGuarded(addButton("bt_yeni", QStringLiteral("Yeni")), &QPushButton::clicked, this, &ListWindow::bt_yeniClick);
+    ui::connectGuarded(addButton("bt_kopyala", QStringLiteral("Kopyala")), &QPushButton::clicked, this, &ListWindow::bt_kopyalaClick);
+    ui::connectGuarded(addButton("bt_duzenle", QStringLiteral("Düzenle")), &QPushButton::clicked, this, &ListWindow::bt_duzenleClick);
+    ui::connectGuarded(addButton("bt_incele", QStringLiteral("İncele")), &QPushButton::clicked, this, &ListWindow::bt_inceleClick);
+    ui::connectGuarded(addButton("bt_sil", QStringLiteral("Sil")), &QPushButton::clicked, this, &ListWindow::bt_silClick);
 }
 
 void ListWindow::addClosingButtons()
 {
-    connect(addButton("bt_excele_aktar", QStringLiteral("Excel'e Aktar >>")), &QPushButton::clicked, this,
+    ui::connectGuarded(addButton("bt_excele_aktar", QStringLiteral("Excel'e Aktar >>")), &QPushButton::clicked, this,
             &ListWindow::bt_excele_aktarClick);
     connect(addButton("bt_kapat", QStringLiteral("KAPAT")), &QPushButton::clicked, this, &QWidget::close);
 }
@@ -196,15 +197,19 @@ void ListWindow::bt_silClick()
         return;
     TFrm_DataModule* dm = TFrm_DataModule::instance();
     const QVariant id = currentId();
-    if (inUse(id)) {
+    // A short transaction of its own: Tr_Edit carries the counter's open sale, which a
+    // deletion here must neither commit nor roll back.
+    data::Transaction tr(dm->IBDatabase);
+    if (inUse(&tr, id)) {
         ui::MessageService::info(usage::refusal(), this);
         return;
     }
+    tr.commit(); // nothing held while the question is open
     if (!ui::MessageService::confirmDelete(QStringLiteral("Seçili kaydı silmek istiyor musunuz ?"), this))
         return;
-    data::Query::execute(dm->IBDatabase, dm->Tr_Edit, QStringLiteral(" delete from %1 where ID =:PR_ID").arg(table()),
+    data::Query::execute(dm->IBDatabase, &tr, QStringLiteral(" delete from %1 where ID =:PR_ID").arg(table()),
                          {{QStringLiteral("PR_ID"), id}});
-    dm->Tr_Edit->commitRetaining();
+    tr.commit();
     refreshResult();
 }
 

@@ -12,6 +12,7 @@ class QVBoxLayout;
 
 namespace data {
 class DataSet;
+class Transaction;
 class DataSetModel;
 } // namespace data
 
@@ -58,8 +59,8 @@ protected:
     void addClosingButtons();
     // The list's card in `mode` on row `id` (none for New).
     virtual void openCard(CardMode mode, const QVariant& id) = 0;
-    // Whether other tables still refer to row `id`, which then may not be deleted.
-    virtual bool inUse(const QVariant& id) const = 0;
+    // Whether other tables still refer to row `id`, which then may not be deleted; read in `tr`.
+    virtual bool inUse(data::Transaction* tr, const QVariant& id) const = 0;
     // The table "Sil" deletes from.
     virtual QString table() const = 0;
     QGridLayout* filterLayout() const { return m_filters; }

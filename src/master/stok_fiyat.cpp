@@ -3,6 +3,7 @@
 #include "data/dataset.h"
 #include "data/datasetmodel.h"
 #include "store/datamodule.h"
+#include "ui/connectguarded.h"
 #include "ui/enterastab.h"
 #include "ui/verticalgrid.h"
 
@@ -81,9 +82,9 @@ TFrm_Stok_Fiyat::TFrm_Stok_Fiyat(int mode, QWidget* parent)
     kapat->setObjectName(QStringLiteral("bt_kapat"));
     sec->setAutoDefault(false);
     kapat->setAutoDefault(false);
-    connect(sec, &QPushButton::clicked, this, &TFrm_Stok_Fiyat::bt_fiyat_secClick);
+    ui::connectGuarded(sec, &QPushButton::clicked, this, &TFrm_Stok_Fiyat::bt_fiyat_secClick);
     connect(kapat, &QPushButton::clicked, this, &QDialog::reject);
-    connect(m_grid, &QAbstractItemView::doubleClicked, this, &TFrm_Stok_Fiyat::bt_fiyat_secClick);
+    ui::connectGuarded(m_grid, &QAbstractItemView::doubleClicked, this, &TFrm_Stok_Fiyat::bt_fiyat_secClick);
 
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(sec);
@@ -101,7 +102,7 @@ void TFrm_Stok_Fiyat::showEvent(QShowEvent* event)
     QDialog::showEvent(event);
     if (!m_shown) {
         m_shown = true;
-        FormShow();
+        ui::guarded(this, [this] { FormShow(); });
     }
 }
 

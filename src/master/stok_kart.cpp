@@ -9,6 +9,7 @@
 #include "master/tanim.h"
 #include "store/datamodule.h"
 #include "store/numberformat.h"
+#include "ui/connectguarded.h"
 #include "ui/errorbox.h"
 #include "ui/lookupcombo.h"
 #include "ui/messageservice.h"
@@ -322,10 +323,10 @@ TFrm_Stok_Kart::TFrm_Stok_Kart(CardMode mode, QWidget* parent)
 
     addNotesTab(tabs);
 
-    connect(otomatik, &QPushButton::clicked, this, &TFrm_Stok_Kart::bt_otomatik_barkodClick);
+    ui::connectGuarded(otomatik, &QPushButton::clicked, this, &TFrm_Stok_Kart::bt_otomatik_barkodClick);
     const QList<QPushButton*> defs = {btGrup, btBirim, btRaf, btUretici, btTipi, btMarka};
     for (int i = 0; i < defs.size(); ++i)
-        connect(defs[i], &QPushButton::clicked, this, [this, i] { openDefinitions(i); });
+        ui::connectGuarded(defs[i], &QPushButton::clicked, this, [this, i] { openDefinitions(i); });
     otomatik->setEnabled(!isViewOnly());
     for (QPushButton* bt : defs)
         bt->setEnabled(!isViewOnly());

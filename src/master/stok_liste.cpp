@@ -1,6 +1,7 @@
 #include "master/stok_liste.h"
 
 #include "data/dataset.h"
+#include "data/transaction.h"
 #include "master/fields.h"
 #include "master/grup.h"
 #include "master/search.h"
@@ -8,6 +9,7 @@
 #include "master/usage.h"
 #include "store/datamodule.h"
 #include "store/prices.h"
+#include "ui/connectguarded.h"
 #include "ui/datagrid.h"
 #include "ui/errorbox.h"
 #include "ui/lookupcombo.h"
@@ -124,16 +126,16 @@ TFrm_Stok_Liste::TFrm_Stok_Liste(QWidget* parent)
     f->setColumnStretch(3, 1);
     f->setColumnStretch(5, 1);
 
-    connect(addButton("bt_sorgula", QStringLiteral("Sorgula")), &QPushButton::clicked, this, &TFrm_Stok_Liste::bt_sorgulaClick);
+    ui::connectGuarded(addButton("bt_sorgula", QStringLiteral("Sorgula")), &QPushButton::clicked, this, &TFrm_Stok_Liste::bt_sorgulaClick);
     addCardButtons();
-    connect(addButton("bt_urun_grubu", QStringLiteral("Ürün Grubu")), &QPushButton::clicked, this,
+    ui::connectGuarded(addButton("bt_urun_grubu", QStringLiteral("Ürün Grubu")), &QPushButton::clicked, this,
             &TFrm_Stok_Liste::bt_urun_grubuClick);
     // The bulk updates and the import belong to the bulk tools.
-    connect(addButton("bt_toplu_kdv", QStringLiteral("Toplu KDV Güncelle")), &QPushButton::clicked, this,
+    ui::connectGuarded(addButton("bt_toplu_kdv", QStringLiteral("Toplu KDV Güncelle")), &QPushButton::clicked, this,
             [this] { if (topluKdv) topluKdv(this); });
-    connect(addButton("bt_toplu_grup", QStringLiteral("Toplu GRUP Değiştir")), &QPushButton::clicked, this,
+    ui::connectGuarded(addButton("bt_toplu_grup", QStringLiteral("Toplu GRUP Değiştir")), &QPushButton::clicked, this,
             [this] { if (topluGrup) topluGrup(this); });
-    connect(addButton("bt_excelden_aktar", QStringLiteral("<< Excel'den Aktar")), &QPushButton::clicked, this,
+    ui::connectGuarded(addButton("bt_excelden_aktar", QStringLiteral("<< Excel'den Aktar")), &QPushButton::clicked, this,
             [this] { if (exceldenAktar) exceldenAktar(this); });
     addClosingButtons();
 
@@ -159,7 +161,7 @@ TFrm_Stok_Liste::TFrm_Stok_Liste(QWidget* parent)
         GridColumn("MEVCUT", QStringLiteral("Mevcut"), ColumnFormat::Quantity),
     });
     grid()->setFixedRightField(QStringLiteral("MEVCUT"));
-    connect(grid(), &ui::DataGrid::rowActivated, this, [this] { bt_duzenleClick(); });
+    ui::connectGuarded(grid(), &ui::DataGrid::rowActivated, this, [this] { bt_duzenleClick(); });
     resize(1000, 600);
 }
 
@@ -185,10 +187,9 @@ void TFrm_Stok_Liste::openCard(CardMode mode, const QVariant& id)
     TFrm_Stok_Kart::open(mode, id, this);
 }
 
-bool TFrm_Stok_Liste::inUse(const QVariant& id) const
+bool TFrm_Stok_Liste::inUse(data::Transaction* tr, const QVariant& id) const
 {
-    TFrm_DataModule* dm = TFrm_DataModule::instance();
-    return master::usage::stok(dm->IBDatabase, dm->Tr_Edit, id);
+    return master::usage::stok(tr->database(), tr, id);
 }
 
 void TFrm_Stok_Liste::bt_urun_grubuClick()

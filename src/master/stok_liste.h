@@ -40,7 +40,7 @@ public slots:
 
 protected:
     void openCard(master::CardMode mode, const QVariant& id) override;
-    bool inUse(const QVariant& id) const override;
+    bool inUse(data::Transaction* tr, const QVariant& id) const override;
     QString table() const override { return QStringLiteral("stok"); }
 
 private:

@@ -10,6 +10,7 @@
 #include "master/stok_liste.h"
 #include "store/datamodule.h"
 #include "store/datamodule_firma.h"
+#include "ui/connectguarded.h"
 #include "ui/datagrid.h"
 #include "ui/enterastab.h"
 #include "ui/errorbox.h"
@@ -162,12 +163,12 @@ TFrm_Stok_Sec::TFrm_Stok_Sec(int mode, QWidget* parent)
     kapat->setObjectName(QStringLiteral("bt_kapat"));
     for (QPushButton* b : {sorgula, sec, yeni, kapat})
         b->setAutoDefault(false);
-    connect(sorgula, &QPushButton::clicked, this, &TFrm_Stok_Sec::bt_sorgulaClick);
-    connect(sec, &QPushButton::clicked, this, &TFrm_Stok_Sec::bt_urun_secClick);
-    connect(yeni, &QPushButton::clicked, this, &TFrm_Stok_Sec::bt_yeniClick);
+    ui::connectGuarded(sorgula, &QPushButton::clicked, this, &TFrm_Stok_Sec::bt_sorgulaClick);
+    ui::connectGuarded(sec, &QPushButton::clicked, this, &TFrm_Stok_Sec::bt_urun_secClick);
+    ui::connectGuarded(yeni, &QPushButton::clicked, this, &TFrm_Stok_Sec::bt_yeniClick);
     connect(kapat, &QPushButton::clicked, this, &QDialog::reject);
     auto* f2 = new QShortcut(QKeySequence(Qt::Key_F2), this);
-    connect(f2, &QShortcut::activated, this, &TFrm_Stok_Sec::bt_urun_secClick);
+    ui::connectGuarded(f2, &QShortcut::activated, this, &TFrm_Stok_Sec::bt_urun_secClick);
 
     m_grid = new ui::DataGrid(this);
     m_grid->setObjectName(QStringLiteral("grid"));
@@ -178,7 +179,7 @@ TFrm_Stok_Sec::TFrm_Stok_Sec(int mode, QWidget* parent)
         ui::GridColumn("PR_NAME", QStringLiteral("Ürün Grubu")),
         ui::GridColumn("MEVCUT", QStringLiteral("Mevcut"), ui::ColumnFormat::Quantity),
     });
-    connect(m_grid, &ui::DataGrid::rowActivated, this, [this] { bt_urun_secClick(); });
+    ui::connectGuarded(m_grid, &ui::DataGrid::rowActivated, this, [this] { bt_urun_secClick(); });
 
     auto* buttons = new QVBoxLayout;
     buttons->addWidget(sorgula);

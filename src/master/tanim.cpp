@@ -5,6 +5,7 @@
 #include "data/transaction.h"
 #include "master/usage.h"
 #include "store/datamodule.h"
+#include "ui/connectguarded.h"
 #include "ui/datagrid.h"
 #include "ui/enterastab.h"
 #include "ui/lookup.h"
@@ -94,7 +95,7 @@ TFrm_Tanim::TFrm_Tanim(TanimKind kind, QWidget* parent)
         columns.append(ui::GridColumn("DEPO_TIPI", QStringLiteral("Depo Tipi")).withLookup(tipler).withWidth(160));
         depoTipi = new QPushButton(QStringLiteral("Depo Tipi Ekle"), this);
         depoTipi->setObjectName(QStringLiteral("bt_depo_tipi_ekle"));
-        connect(depoTipi, &QPushButton::clicked, this, &TFrm_Tanim::bt_depo_tipi_ekleClick);
+        ui::connectGuarded(depoTipi, &QPushButton::clicked, this, &TFrm_Tanim::bt_depo_tipi_ekleClick);
     }
     if (kind == TanimKind::Birim)
         columns.append(ui::GridColumn("UNECE_KODU", QStringLiteral("UN/ECE Kodu (e-Fatura)")).withWidth(150));
@@ -111,10 +112,10 @@ TFrm_Tanim::TFrm_Tanim(TanimKind kind, QWidget* parent)
     kaydet->setObjectName(QStringLiteral("bt_kaydet"));
     auto* iptal = new QPushButton(QStringLiteral("İptal"), this);
     iptal->setObjectName(QStringLiteral("bt_iptal"));
-    connect(ekle, &QPushButton::clicked, this, &TFrm_Tanim::bt_kayit_ekleClick);
-    connect(sil, &QPushButton::clicked, this, &TFrm_Tanim::bt_kayit_silClick);
-    connect(kaydet, &QPushButton::clicked, this, &TFrm_Tanim::bt_kaydetClick);
-    connect(iptal, &QPushButton::clicked, this, &TFrm_Tanim::bt_iptalClick);
+    ui::connectGuarded(ekle, &QPushButton::clicked, this, &TFrm_Tanim::bt_kayit_ekleClick);
+    ui::connectGuarded(sil, &QPushButton::clicked, this, &TFrm_Tanim::bt_kayit_silClick);
+    ui::connectGuarded(kaydet, &QPushButton::clicked, this, &TFrm_Tanim::bt_kaydetClick);
+    ui::connectGuarded(iptal, &QPushButton::clicked, this, &TFrm_Tanim::bt_iptalClick);
 
     auto* buttons = new QHBoxLayout;
     for (QPushButton* b : {ekle, sil, depoTipi}) {
@@ -261,7 +262,7 @@ bool TFrm_Tanim::eventFilter(QObject* watched, QEvent* event)
     if (watched == m_grid->view() && event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
         if (key->key() == Qt::Key_Down && key->modifiers() == Qt::NoModifier && m_grid->currentRow() == m_grid->rowCount() - 1) {
-            bt_kayit_ekleClick();
+            ui::guarded(this, [this] { bt_kayit_ekleClick(); });
             return true;
         }
     }

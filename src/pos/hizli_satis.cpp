@@ -16,19 +16,19 @@
 #include "miktargiris.h"
 #include "nakit_satis.h"
 #include "parcali_odeme.h"
-#include "pos/errorsound.h"
 #include "pos/keypreview.h"
 #include "pos/musteri_ekrani.h"
 #include "pos/quicksale.h"
 #include "pos/receiptprinter.h"
-#include "pos/runtime.h"
 #include "shell/commands.h"
 #include "store/codes.h"
 #include "store/datamodule.h"
 #include "store/datamodule_firma.h"
 #include "store/numberformat.h"
+#include "store/runtime.h"
 #include "ui/datagrid.h"
 #include "ui/errorbox.h"
+#include "ui/errorsound.h"
 #include "ui/fonts.h"
 #include "ui/lookupcombo.h"
 #include "ui/messageservice.h"
@@ -654,7 +654,7 @@ void TFrm_Hizli_Satis::Ed_BarkodKeyPress()
         break;
     case pos::ScanOutcome::NotFound:
         if (out.errorSound)
-            pos::ErrorSound::instance()->play();
+            ui::ErrorSound::instance()->play();
         ui::MessageService::warning(QStringLiteral("Ürün Bulunamadı !"), this);
         Ed_Barkod->clear();
         break;
@@ -741,7 +741,7 @@ void TFrm_Hizli_Satis::loadProducts(const QVariant& prId)
     sc_urun->hide();
     clearPanels(m_productPanels);
     QWidget* inner = sc_urun->widget();
-    const QPixmap none(pos::runtimeDir() + QStringLiteral("/Resim_Yok.png"));
+    const QPixmap none(store::runtimeDir() + QStringLiteral("/Resim_Yok.png"));
     for (int r = 0; r < keys->rowCount(); ++r) {
         const QVariant id = keys->value(r, QStringLiteral("ID"));
         auto* p = new pos::TouchPanel(id, inner);

@@ -7,11 +7,11 @@
 #include "pos/keypreview.h"
 #include "pos/receipt.h"
 #include "pos/receiptprinter.h"
-#include "pos/runtime.h"
 #include "pos/salereport.h"
 #include "store/codes.h"
 #include "store/datamodule.h"
 #include "store/numberformat.h"
+#include "store/runtime.h"
 #include "ui/errorbox.h"
 #include "ui/fonts.h"
 #include "ui/lookupcombo.h"
@@ -89,7 +89,7 @@ PaymentWindow::PaymentWindow(QuickSale* sale, const QString& title, QWidget* par
     });
 }
 
-QString PaymentWindow::printSettingsFile() { return runtimeDir() + QStringLiteral("/Ayarlar/FYazdir.ini"); }
+QString PaymentWindow::printSettingsFile() { return store::runtimeDir() + QStringLiteral("/Ayarlar/FYazdir.ini"); }
 
 QLineEdit* PaymentWindow::makeTotalBox(const char* name)
 {

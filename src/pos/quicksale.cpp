@@ -5,6 +5,7 @@
 #include "data/dataset.h"
 #include "data/dberror.h"
 #include "data/query.h"
+#include "data/savepoint.h"
 #include "data/transaction.h"
 #include "store/documentevents.h"
 #include "pos/specialbarcode.h"
@@ -121,39 +122,6 @@ QString takeReceiptNumber(data::Database* db, data::Transaction* tr, const Retry
                 throw;
         }
     }
-}
-
-Savepoint::Savepoint(data::Database* db, data::Transaction* tr, const char* name)
-    : m_db(db)
-    , m_tr(tr)
-    , m_name(QString::fromLatin1(name))
-{
-    data::Query::execute(m_db, m_tr, QStringLiteral("SAVEPOINT ") + m_name);
-}
-
-Savepoint::~Savepoint()
-{
-    if (m_done)
-        return;
-    try {
-        rollback();
-    } catch (const data::DbError&) {
-        // The transaction ended meanwhile; nothing is left to undo.
-    }
-}
-
-void Savepoint::rollback()
-{
-    m_done = true;
-    if (m_tr->isActive())
-        data::Query::execute(m_db, m_tr, QStringLiteral("ROLLBACK TO SAVEPOINT ") + m_name);
-}
-
-void Savepoint::release()
-{
-    m_done = true;
-    if (m_tr->isActive())
-        data::Query::execute(m_db, m_tr, QStringLiteral("RELEASE SAVEPOINT ") + m_name);
 }
 
 QuickSale::QuickSale(TFrm_DataModule* dm)
@@ -635,7 +603,7 @@ void QuickSale::hold()
 
     // Empty the open sale first, uncommitted: should writing the held copy fail, the sale
     // comes back whole and nothing is held twice.
-    Savepoint sale(m_dm->IBDatabase, m_dm->Tr_Edit, "RZ_BEKLET");
+    data::Savepoint sale(m_dm->IBDatabase, m_dm->Tr_Edit, "RZ_BEKLET");
     struct Line {
         QVariantMap v;
     };
@@ -659,7 +627,7 @@ void QuickSale::hold()
         h->setValue(QStringLiteral("YUVARLA"), QVariant());
         h->post();
 
-        Savepoint held(m_dm->IBDatabase, m_dm->Tr_Edit1, "RZ_BEKLET1");
+        data::Savepoint held(m_dm->IBDatabase, m_dm->Tr_Edit1, "RZ_BEKLET1");
         try {
             if (!b->isOpen())
                 b->open();
@@ -737,7 +705,7 @@ QuickSale::Resume QuickSale::resume(const QVariant& bekletId)
     postPending();
     data::Database* db = m_dm->IBDatabase;
     data::Transaction* tr = m_dm->Tr_Edit;
-    Savepoint sp(db, tr, "RZ_BEKLEYEN");
+    data::Savepoint sp(db, tr, "RZ_BEKLEYEN");
     try {
         data::Query head(db, tr, QStringLiteral("select giris_cikis, islem_yeri, tipi, cari_id from beklet where id = :ID"));
         head.setParam(QStringLiteral("ID"), bekletId);
@@ -811,7 +779,7 @@ QString QuickSale::pay(const QList<PaymentPart>& parts)
 
     QString fisNo;
     paymentStep();
-    Savepoint sp(db, tr, "RZ_ODEME");
+    data::Savepoint sp(db, tr, "RZ_ODEME");
     try {
         // The number is taken last, under the settings row's lock, which every other till's
         // payment waits for: the rows go in first, carrying the number the committed counter

@@ -42,25 +42,6 @@ RetryWait defaultRetryWait();
 // `wait`. An empty counter text gives no number (and changes nothing).
 QString takeReceiptNumber(data::Database* db, data::Transaction* tr, const RetryWait& wait = defaultRetryWait());
 
-// A savepoint inside a transaction, undone unless released.
-class Savepoint {
-public:
-    Savepoint(data::Database* db, data::Transaction* tr, const char* name);
-    ~Savepoint();
-    Savepoint(const Savepoint&) = delete;
-    Savepoint& operator=(const Savepoint&) = delete;
-    void rollback();
-    void release();
-    // The transaction was committed: nothing is left to release or undo.
-    void forget() { m_done = true; }
-
-private:
-    data::Database* m_db;
-    data::Transaction* m_tr;
-    QString m_name;
-    bool m_done = false;
-};
-
 // The open sale of the counter: the FATURA header and its lines in the shared datasets of
 // the data module, written at once inside Tr_Edit and committed only at payment. The window
 // and the dialogs read those datasets; every write goes through here or through them.

@@ -8,7 +8,6 @@
 #include "ui/enterastab.h"
 #include "ui/errorbox.h"
 #include "ui/messageservice.h"
-#include "ui/stayopenmenu.h"
 #include "ui/turkish.h"
 
 #include <QAction>
@@ -161,8 +160,6 @@ QString describe(QString label, const QString& value)
     return label.trimmed() + QStringLiteral(": ") + value;
 }
 
-using ui::StayOpenMenu;
-
 bool given(const QVariant& v)
 {
     return v.isValid() && !v.isNull() && !(v.typeId() == QMetaType::QString && v.toString().isEmpty());
@@ -170,64 +167,21 @@ bool given(const QVariant& v)
 
 } // namespace
 
-TypeCheckList::TypeCheckList(const QList<TypeEntry>& entries, QWidget* parent)
-    : QToolButton(parent)
-    , m_menu(new StayOpenMenu(this))
+namespace {
+
+ui::KindChooser::Kinds kindsOf(const QList<TypeEntry>& entries)
 {
-    for (const TypeEntry& e : entries) {
-        QAction* a = m_menu->addAction(e.caption);
-        a->setCheckable(true);
-        a->setData(e.code);
-        connect(a, &QAction::toggled, this, [this] { showChecked(); });
-    }
-    // The selection is taken when the list closes, as the user sees it then.
-    connect(m_menu, &QMenu::aboutToHide, this, [this] {
-        if (selection() != m_shown) {
-            m_shown = selection();
-            emit selectionChanged(m_shown);
-        }
-    });
-    setMenu(m_menu);
-    setPopupMode(QToolButton::InstantPopup);
-    setToolButtonStyle(Qt::ToolButtonTextOnly);
-    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    m_shown = selection();
-    showChecked();
+    ui::KindChooser::Kinds kinds;
+    for (const TypeEntry& e : entries)
+        kinds.append({e.code, e.caption});
+    return kinds;
 }
 
-QList<int> TypeCheckList::checked() const
+} // namespace
+
+TypeCheckList::TypeCheckList(const QList<TypeEntry>& entries, QWidget* parent) : ui::KindChooser(kindsOf(entries), parent)
 {
-    QList<int> codes;
-    for (const QAction* a : m_menu->actions())
-        if (a->isChecked())
-            codes << a->data().toInt();
-    return codes;
-}
-
-QString TypeCheckList::selection() const { return typeSelection(checked()); }
-
-void TypeCheckList::setChecked(const QList<int>& codes)
-{
-    for (QAction* a : m_menu->actions()) {
-        const QSignalBlocker block(a);
-        a->setChecked(codes.contains(a->data().toInt()));
-    }
-    showChecked();
-    m_shown = selection();
-    emit selectionChanged(m_shown);
-}
-
-void TypeCheckList::setSelection(const QString& selection) { setChecked(selectedTypes(selection)); }
-
-void TypeCheckList::showChecked()
-{
-    QStringList names;
-    for (const QAction* a : m_menu->actions())
-        if (a->isChecked())
-            names << a->text();
-    const QString text = names.isEmpty() ? QStringLiteral("Tümü") : names.join(QStringLiteral(", "));
-    setText(fontMetrics().elidedText(text, Qt::ElideRight, std::max(60, width() - 24)));
-    setToolTip(names.join(u'\n'));
+    connect(this, &ui::KindChooser::choiceTaken, this, [this](const QList<int>& codes) { emit selectionChanged(typeSelection(codes)); });
 }
 
 ChoiceBox::ChoiceBox(QWidget* parent) : QComboBox(parent)

@@ -3,6 +3,7 @@
 // value a bound parameter), the type check list and choice boxes, and the window that runs a
 // mode's statement into the report engine.
 #include "data/conditions.h"
+#include "ui/kindchooser.h"
 
 #include <QComboBox>
 #include <QDate>
@@ -111,26 +112,19 @@ struct ChoiceEntry {
 };
 const QList<ChoiceEntry>& choiceEntries(ChoiceList list);
 
-// A check list of types: a drop-down that stays open while the user ticks; nothing ticked
-// reads "Tümü". Its selection is the type selection text.
-class TypeCheckList : public QToolButton {
+// The widget kit's kind chooser over the types of a list; its selection is the type
+// selection text.
+class TypeCheckList : public ui::KindChooser {
     Q_OBJECT
 public:
     explicit TypeCheckList(const QList<TypeEntry>& entries, QWidget* parent = nullptr);
-    QString selection() const;
+    QString selection() const { return typeSelection(chosen()); }
     // Ticks the codes of a selection text (others cleared).
-    void setSelection(const QString& selection);
-    QList<int> checked() const;
-    void setChecked(const QList<int>& codes);
+    void setSelection(const QString& selection) { setChosen(selectedTypes(selection)); }
 
 signals:
-    // When the list closes after a change (and on setSelection).
+    // When the list closes after a change (and on setSelection / setChosen).
     void selectionChanged(const QString& selection);
-
-private:
-    void showChecked();
-    class QMenu* m_menu;
-    QString m_shown;
 };
 
 // A choice box: fixed entries or lookup rows; "Tümü" (NULL) stores nothing.

@@ -11,6 +11,7 @@
 
 #include <QCloseEvent>
 #include <QFile>
+#include <QScopeGuard>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -227,16 +228,15 @@ bool TFrm_Firma_Tanimlari::kaydet()
         madeFile = made.path;
         tbl->setValue(QStringLiteral("DATA_YOL"), made.name);
     }
-    try {
-        if (tbl->isEditing())
-            tbl->post();
-        firma()->IBTransaction->commitRetaining();
-    } catch (...) {
-        // No company row may point at a file that is not there, nor a file stay without its row.
+    // No company row may point at a file that is not there, nor a file stay without its row.
+    auto dropMadeFile = qScopeGuard([&] {
         if (!madeFile.isEmpty())
             QFile::remove(madeFile);
-        throw;
-    }
+    });
+    if (tbl->isEditing())
+        tbl->post();
+    firma()->IBTransaction->commitRetaining();
+    dropMadeFile.dismiss();
     tbl->refresh();
     reopen();
     endEditing();

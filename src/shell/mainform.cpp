@@ -6,6 +6,7 @@
 #include "store/codes.h"
 #include "store/datamodule.h"
 #include "store/datamodule_firma.h"
+#include "store/startedrow.h"
 #include "data/dataset.h"
 #include "store/settings.h"
 #include "ui/enterastab.h"
@@ -20,6 +21,7 @@
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QStatusBar>
 #include <QStyleOptionToolButton>
@@ -152,24 +154,16 @@ QIcon buttonIcon(Button b, int size)
 // it was given behind.
 void openWindow(const WindowFactory& factory, const CommandContext& ctx)
 {
-    try {
-        factory.open(ctx);
-    } catch (...) {
-        const bool up = factory.isOpen && factory.isOpen();
-        data::DataSet* ds = ctx.document ? ctx.document->header : ctx.card ? ctx.card->dataSet : nullptr;
-        const QVariant id = ctx.document ? ctx.document->id : ctx.card ? ctx.card->id : QVariant();
-        if (ds && !up) {
-            try {
-                if (ds->isEditing())
-                    ds->cancel();
-                if (ds->isOpen() && ds->locate(QStringLiteral("ID"), id))
-                    ds->remove();
-            } catch (const std::exception&) {
-                // the original error is the one worth showing
-            }
-        }
-        throw;
-    }
+    auto dropRow = qScopeGuard([&] {
+        if (factory.isOpen && factory.isOpen())
+            return;
+        if (ctx.document)
+            store::dropStartedRow(ctx.document->header, ctx.document->id);
+        else if (ctx.card)
+            store::dropStartedRow(ctx.card->dataSet, ctx.card->id);
+    });
+    factory.open(ctx);
+    dropRow.dismiss();
 }
 
 // The reminders show account and cash movements, stock and dispatch notes: after login they

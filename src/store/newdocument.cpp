@@ -1,13 +1,17 @@
 #include "store/newdocument.h"
+#include "store/startedrow.h"
 
 #include "store/codes.h"
 #include "store/datamodule.h"
 #include "store/fisno.h"
 
+#include "data/dataset.h"
 #include "data/query.h"
 
 #include <QDate>
 #include <QTime>
+
+#include <exception>
 
 namespace store {
 
@@ -161,6 +165,20 @@ NewCard startCard(TFrm_DataModule& dm, CardTable table)
     card.id = appendHeader(card.dataSet);
     card.dataSet->post();
     return card;
+}
+
+void dropStartedRow(data::DataSet* ds, const QVariant& id) noexcept
+{
+    if (!ds)
+        return;
+    try {
+        if (ds->isEditing())
+            ds->cancel();
+        if (ds->isOpen() && ds->locate(QStringLiteral("ID"), id))
+            ds->remove();
+    } catch (const std::exception&) {
+        // the window's own error is the one worth showing
+    }
 }
 
 } // namespace store

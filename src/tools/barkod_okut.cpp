@@ -1,11 +1,11 @@
 #include "tools/barkod_okut.h"
 
 #include "data/query.h"
-#include "pos/errorsound.h"
 #include "store/numberformat.h"
 #include "tools/linetarget.h"
 #include "ui/enterastab.h"
 #include "ui/errorbox.h"
+#include "ui/errorsound.h"
 #include "ui/messageservice.h"
 #include "ui/numberedit.h"
 
@@ -74,7 +74,7 @@ void TFrm_Barkod_Okut::Ed_BarkodKeyPress()
                                      QStringLiteral("select first 1 id from stok where barkod = :B"), {{QStringLiteral("B"), code}});
         const double qty = m_miktar->number();
         if (id.isNull()) {
-            pos::ErrorSound::instance()->play();
+            ui::ErrorSound::instance()->play();
             ui::MessageService::warning(QStringLiteral("Ürün Bulunamadı !"), this);
             return;
         }

@@ -3,6 +3,7 @@
 #include "data/dataset.h"
 #include "data/datasetmodel.h"
 #include "data/query.h"
+#include "data/rowedit.h"
 #include "data/transaction.h"
 #include "master/cardwindow.h"
 #include "master/stok_kart.h"
@@ -53,14 +54,8 @@ public:
     bool setData(const QModelIndex& index, const QVariant& value, int role) override
     {
         return ui::guarded(m_window, [&] {
-            if (!data::DataSetModel::setData(index, value, role))
-                return;
-            try {
-                dataSet()->post();
-            } catch (...) {
-                dataSet()->cancel();
-                throw;
-            }
+            if (data::DataSetModel::setData(index, value, role))
+                data::postOrCancel(dataSet());
         });
     }
 
@@ -235,10 +230,7 @@ void TFrm_Barkod_Yazdir::bt_sorgulaClick()
 
 void TFrm_Barkod_Yazdir::commitQueue()
 {
-    if (m_queue->state() == data::DataSet::Edit || m_queue->state() == data::DataSet::Insert)
-        m_queue->post();
-    m_queue->transaction()->commitRetaining();
-    m_queue->refresh();
+    tools::labels::commitQueue(m_queue);
 }
 
 void TFrm_Barkod_Yazdir::reloadQueue()
@@ -248,16 +240,7 @@ void TFrm_Barkod_Yazdir::reloadQueue()
 
 void TFrm_Barkod_Yazdir::addToQueue(const QList<int>& ids)
 {
-    if (ids.isEmpty())
-        return;
-    try {
-        tools::labels::addProducts(m_queue->database(), m_queue->transaction(), ids);
-    } catch (...) {
-        m_queue->transaction()->rollbackRetaining();
-        m_queue->refresh();
-        throw;
-    }
-    commitQueue();
+    tools::labels::addToQueue(m_queue, ids);
 }
 
 void TFrm_Barkod_Yazdir::bt_secili_aktarClick()
@@ -312,18 +295,7 @@ void TFrm_Barkod_Yazdir::bt_tum_silClick()
         QList<QVariant> ids;
         for (int r = 0; r < m_queue->rowCount(); ++r)
             ids.append(m_queue->value(r, QStringLiteral("ID")));
-        try {
-            data::Query del(m_queue->database(), m_queue->transaction(), QStringLiteral("delete from barkod where id = :ID"));
-            for (const QVariant& id : ids) {
-                del.setParam(QStringLiteral("ID"), id);
-                del.exec();
-            }
-        } catch (...) {
-            m_queue->transaction()->rollbackRetaining();
-            m_queue->refresh();
-            throw;
-        }
-        commitQueue();
+        tools::labels::removeFromQueue(m_queue, ids);
     });
 }
 

@@ -2,6 +2,7 @@
 
 #include "data/dataset.h"
 #include "data/datasetmodel.h"
+#include "data/rowedit.h"
 #include "data/transaction.h"
 #include "master/fields.h"
 #include "master/stok_liste.h"
@@ -50,15 +51,8 @@ public:
         return ui::guarded(m_window, [&] {
             if (!v.isNull())
                 v = tools::bulk::roundMoney(v.toDouble(), tools::bulk::columnDecimals(ds->database(), field));
-            try {
-                data::DataSetModel::setData(index, v, role);
-                ds->post();
-                ds->transaction()->commitRetaining();
-            } catch (...) {
-                if (ds->state() != data::DataSet::Browse)
-                    ds->cancel();
-                throw;
-            }
+            data::postOrCancel(ds, [&] { data::DataSetModel::setData(index, v, role); });
+            ds->transaction()->commitRetaining();
         });
     }
 
@@ -205,22 +199,26 @@ void TFrm_Fiyat_Guncelle::bt_fiyat_degistirClick()
     const std::optional<double> value = tools::parseNumber(m_deger->text());
     if (!m_ds->isOpen() || m_ds->rowCount() == 0 || choice == 0 || op == 0 || !value || *value == 0)
         return;
-    ui::guarded(this, [&] {
+    QList<int> ids;
+    const bool read = ui::guarded(this, [&] {
         m_durum->setText(QStringLiteral("Fiyat güncelleniyor lütfen bekleyiniz..."));
         m_durum->repaint();
         m_ds->fetchAllRows();
-        QList<int> ids;
         ids.reserve(m_ds->rowCount());
         for (int r = 0; r < m_ds->rowCount(); ++r)
             ids.append(m_ds->value(r, QStringLiteral("ID")).toInt());
-        try {
-            m_lastChanged = tools::bulk::updatePrices(TFrm_DataModule::instance()->IBDatabase, ids, choice, op, *value,
-                                                      &m_changedIds);
-        } catch (...) {
-            m_etikete->setEnabled(false);
-            m_durum->setText(QStringLiteral(" Fiyat güncellemesi yapılamadı; hiçbir fiyat değişmedi."));
-            throw;
-        }
+    });
+    if (!read)
+        return;
+    const bool updated = ui::guarded(this, [&] {
+        m_lastChanged = tools::bulk::updatePrices(TFrm_DataModule::instance()->IBDatabase, ids, choice, op, *value, &m_changedIds);
+    });
+    if (!updated) {
+        m_etikete->setEnabled(false);
+        m_durum->setText(QStringLiteral(" Fiyat güncellemesi yapılamadı; hiçbir fiyat değişmedi."));
+        return;
+    }
+    ui::guarded(this, [&] {
         m_ds->transaction()->commitRetaining(); // the list's own snapshot moves on to the new prices
         m_ds->refresh();
         m_durum->setText(QStringLiteral(" Fiyat güncellemesi tamamlandı. %1 ürünün fiyatı değişti.").arg(m_lastChanged));

@@ -2,6 +2,7 @@
 
 #include "data/dberror.h"
 #include "data/query.h"
+#include "data/savepoint.h"
 #include "data/transaction.h"
 #include "sheet/reader.h"
 #include "sheet/xlsreader.h"
@@ -49,10 +50,10 @@ LineImportResult importLines(LineTarget& target, const sheet::Reader& sheet, con
     const QString keyName = o.key == LineKey::Code ? QStringLiteral("Ürün kodu") : QStringLiteral("Barkod");
     // Codes are not unique: the first product with the code, as a look-up by code finds it.
     data::Query find(db, tr, QStringLiteral("select first 1 id from stok where %1 = :K order by id").arg(keyField));
-    data::Query::execute(db, tr, QStringLiteral("savepoint rz_satir_aktar"));
+    data::Savepoint sp(db, tr, "RZ_SATIR_AKTAR");
     int current = 0;
     auto undo = [&] {
-        data::Query::execute(db, tr, QStringLiteral("rollback to savepoint rz_satir_aktar"));
+        sp.rollback();
         target.refresh();
     };
     try {
@@ -123,7 +124,7 @@ LineImportResult importLines(LineTarget& target, const sheet::Reader& sheet, con
         }
         if (progress)
             progress(total, total);
-        data::Query::execute(db, tr, QStringLiteral("release savepoint rz_satir_aktar"));
+        sp.release();
         target.refresh();
     } catch (const data::DbError& e) {
         undo();

@@ -2,11 +2,14 @@
 
 #include "data/dataset.h"
 #include "data/query.h"
+#include "data/transaction.h"
 #include "report/barcode.h"
 #include "report/model.h"
 #include "store/prices.h"
 
 #include <QSet>
+
+#include <utility>
 
 namespace tools::labels {
 
@@ -22,6 +25,49 @@ void addProducts(data::Database* db, data::Transaction* tr, const QList<int>& pr
         q.setParam(QStringLiteral("S"), id);
         q.exec();
     }
+}
+
+namespace {
+
+template <class F>
+void changeQueue(data::DataSet* queue, F&& change)
+{
+    try {
+        std::forward<F>(change)();
+    } catch (...) {
+        queue->transaction()->rollbackRetaining();
+        queue->refresh();
+        throw;
+    }
+    commitQueue(queue);
+}
+
+} // namespace
+
+void commitQueue(data::DataSet* queue)
+{
+    if (queue->isEditing())
+        queue->post();
+    queue->transaction()->commitRetaining();
+    queue->refresh();
+}
+
+void addToQueue(data::DataSet* queue, const QList<int>& productIds)
+{
+    if (productIds.isEmpty())
+        return;
+    changeQueue(queue, [&] { addProducts(queue->database(), queue->transaction(), productIds); });
+}
+
+void removeFromQueue(data::DataSet* queue, const QList<QVariant>& ids)
+{
+    changeQueue(queue, [&] {
+        data::Query del(queue->database(), queue->transaction(), QStringLiteral("delete from barkod where id = :ID"));
+        for (const QVariant& id : ids) {
+            del.setParam(QStringLiteral("ID"), id);
+            del.exec();
+        }
+    });
 }
 
 QueuedLabels addDocumentLines(data::Database* db, data::Transaction* tr, LabelDocument kind, const QVariant& documentId)

@@ -2,6 +2,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 
 namespace data {
 class DataSet;
@@ -20,6 +21,15 @@ QString queueSql();
 
 // Appends one queue row (one copy) per product, in the given order.
 void addProducts(data::Database* db, data::Transaction* tr, const QList<int>& productIds);
+
+// The queue window's dataset `queue`: its typed cells are written at once and committed with
+// the next queue action. Each call below commits them with its own change; a refusal undoes
+// everything pending in the queue's transaction, re-reads the queue and goes on to the caller.
+void commitQueue(data::DataSet* queue);
+// addProducts, then commitQueue; nothing for no products.
+void addToQueue(data::DataSet* queue, const QList<int>& productIds);
+// Deletes the queue rows `ids`, then commitQueue.
+void removeFromQueue(data::DataSet* queue, const QList<QVariant>& ids);
 
 // Labels for the goods of a saved document, as the database holds its lines: a purchase
 // invoice (FATURA kind 70) or an incoming stock receipt (STOK_FIS with GIRIS_CIKIS 1). One

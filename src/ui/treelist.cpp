@@ -3,6 +3,7 @@
 #include "ui/lookup.h"
 
 #include <QHeaderView>
+#include <QScopedValueRollback>
 #include <QSet>
 #include <QStandardItemModel>
 
@@ -233,15 +234,11 @@ void TreeList::onItemChanged(QStandardItem* item)
         return;
     // The node already shows the new name: no rebuild while the table takes it, which would
     // free the item whose change is still being delivered.
-    m_writing = true;
     bool ok = false;
-    try {
+    {
+        const QScopedValueRollback writing(m_writing, true);
         ok = m_source->setData(target, item->text().isEmpty() ? QVariant() : QVariant(item->text()), Qt::EditRole);
-    } catch (...) {
-        m_writing = false;
-        throw;
     }
-    m_writing = false;
     if (!ok) {
         m_building = true;
         item->setText(target.data(Qt::EditRole).toString());

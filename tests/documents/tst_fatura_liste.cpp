@@ -15,6 +15,7 @@
 #include "ui/datagrid.h"
 #include "ui/dateedit.h"
 #include "ui/filedialogs.h"
+#include "ui/kindchooser.h"
 #include "ui/lookupcombo.h"
 #include "ui/messageservice.h"
 
@@ -107,7 +108,7 @@ void TstFaturaListe::apply(documents::InvoiceListBase* w, const Filters& f)
     text("ed_teslim_alan", f.teslimAlan);
     w->findChild<ui::DateEdit*>("ed_ftarih")->setDate(f.ftarih);
     w->findChild<ui::DateEdit*>("ed_etarih")->setDate(f.etarih);
-    w->findChild<documents::KindPicker*>("cb_tipi")->setCheckedCodes(f.tipi);
+    w->findChild<ui::KindChooser*>("cb_tipi")->setChosen(f.tipi);
     auto* gc = w->findChild<QComboBox*>("cb_giris_cikis");
     gc->setCurrentIndex(gc->findData(f.girisCikis));
     if (auto* g = w->findChild<ui::LookupCombo*>("cb_stok_grup"))
@@ -402,7 +403,7 @@ void TstFaturaListe::look()
         TFrm_Fatura_Liste a;
         a.findChild<ui::DateEdit*>("ed_ftarih")->setDate(QDate(2026, 5, 1));
         a.findChild<ui::DateEdit*>("ed_etarih")->setDate(QDate(2026, 5, 31));
-        a.findChild<documents::KindPicker*>("cb_tipi")->setCheckedCodes({SatisFatura, AlisFatura});
+        a.findChild<ui::KindChooser*>("cb_tipi")->setChosen({SatisFatura, AlisFatura});
         a.resize(size);
         a.show();
         a.bt_sorgulaClick();

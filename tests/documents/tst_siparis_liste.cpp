@@ -14,6 +14,7 @@
 #include "shell/mainform.h"
 #include "store/codes.h"
 #include "ui/datagrid.h"
+#include "ui/kindchooser.h"
 #include "ui/lookupcombo.h"
 #include "ui/messageservice.h"
 
@@ -244,9 +245,9 @@ private slots:
         const auto close = qScopeGuard([w] { w->close(); });
         w->findChild<QLineEdit*>("ed_evrak_no")->setText(number);
         w->findChild<QLineEdit*>("ed_cari")->setText(cari);
-        w->findChild<documents::KindPicker*>("cb_tipi")->setCheckedCodes(tipi);
-        w->findChild<documents::KindPicker*>("cb_kapandi")->setCheckedCodes(kapandi);
-        w->findChild<documents::KindPicker*>("cb_statu")->setCheckedCodes(statu);
+        w->findChild<ui::KindChooser*>("cb_tipi")->setChosen(tipi);
+        w->findChild<ui::KindChooser*>("cb_kapandi")->setChosen(kapandi);
+        w->findChild<ui::KindChooser*>("cb_statu")->setChosen(statu);
         auto* gc = w->findChild<QComboBox*>("cb_giris_cikis");
         gc->setCurrentIndex(gc->findData(girisCikis));
         w->findChild<QPushButton*>("bt_sorgula")->click();
@@ -537,7 +538,7 @@ private slots:
         check(10, 0);
 
         // "Teslimat": only lines still waiting.
-        w->findChild<documents::KindPicker*>("cb_statu")->setCheckedCodes({1});
+        w->findChild<ui::KindChooser*>("cb_statu")->setChosen({1});
         w->findChild<QPushButton*>("bt_sorgula")->click();
         QCOMPARE(w->grid()->rowCount(), 1);
         QCOMPARE(w->grid()->rawValue(0, "ID"), lines[1]);

@@ -4,8 +4,8 @@
 
 #include "ledgers/cari_bakiye.h"
 #include "ledgers/cari_hareket.h"
-#include "ledgers/kindchooser.h"
 #include "ui/backgroundread.h"
+#include "ui/kindchooser.h"
 #include "ui/dateedit.h"
 #include "ui/messageservice.h"
 
@@ -99,7 +99,7 @@ void TstCari::statementRunsByDateThenEntry()
     TFrm_Cari_Hareket w;
     w.findChild<QLineEdit*>("ed_cari")->setText(QStringLiteral("akdeniz"));
     setDates(&w, "ed_ftarih", "ed_etarih", from, to);
-    w.findChild<ledgers::KindChooser*>("cb_islem_tipi")->setChosen(kinds);
+    w.findChild<ui::KindChooser*>("cb_islem_tipi")->setChosen(kinds);
     w.bt_sorgulaClick();
     QCOMPARE(rows(w.grid(), {"TARIH", "EVRAK_NO", "BORC", "ALACAK", "BAKIYE"}), expected);
     w.updateTotals();

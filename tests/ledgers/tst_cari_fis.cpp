@@ -16,6 +16,7 @@
 #include "store/codes.h"
 #include "ui/datagrid.h"
 #include "ui/dateedit.h"
+#include "ui/kindchooser.h"
 #include "ui/lookupcombo.h"
 #include "ui/messageservice.h"
 #include "ui/numberedit.h"
@@ -24,7 +25,6 @@
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
 #include <QMenu>
 #include <QProcess>
 #include <QPushButton>
@@ -456,11 +456,11 @@ private slots:
         to->setDate(QDate::currentDate());
         w->findChild<QPushButton*>("bt_sorgula")->click();
         QCOMPARE(w->grid()->rowCount(), 2);
-        auto* kinds = w->findChild<QListWidget*>("lb_tipler");
-        kinds->item(3)->setCheckState(Qt::Checked); // Ödeme
+        auto* kinds = w->findChild<ui::KindChooser*>("lb_tipler");
+        kinds->setChosen({codes::CariFisTipi::Odeme});
         w->findChild<QPushButton*>("bt_sorgula")->click();
         QCOMPARE(w->grid()->rowCount(), 0);
-        kinds->item(2)->setCheckState(Qt::Checked); // Tahsilat
+        kinds->setChosen({codes::CariFisTipi::Tahsilat, codes::CariFisTipi::Odeme});
         w->findChild<QPushButton*>("bt_sorgula")->click();
         QCOMPARE(w->grid()->rowCount(), 2);
     }

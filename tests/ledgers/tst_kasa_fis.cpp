@@ -16,6 +16,7 @@
 #include "shell/mainform.h"
 #include "store/codes.h"
 #include "ui/datagrid.h"
+#include "ui/kindchooser.h"
 #include "ui/lookupcombo.h"
 #include "ui/messageservice.h"
 #include "ui/numberedit.h"
@@ -24,7 +25,6 @@
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
 #include <QMenu>
 #include <QProcess>
 #include <QPushButton>
@@ -429,8 +429,8 @@ private slots:
         QCOMPARE(w->grid()->rowCount(), 1);
         QCOMPARE(w->currentValue("TIPI").toInt(), 93);
         yon->setCurrentIndex(0);
-        auto* kinds = w->findChild<QListWidget*>("lb_tipler");
-        kinds->item(2)->setCheckState(Qt::Checked); // Diğer Tahsilat
+        auto* kinds = w->findChild<ui::KindChooser*>("lb_tipler");
+        kinds->setChosen({codes::KasaFisTipi::DigerTahsilat});
         w->findChild<QPushButton*>("bt_sorgula")->click();
         QCOMPARE(w->grid()->rowCount(), 1);
         QCOMPARE(w->currentValue("TIPI").toInt(), 92);

@@ -2,7 +2,7 @@
 // receipts, invoices and dispatch notes.
 #include "ledgers/fixture.h"
 
-#include "ledgers/kindchooser.h"
+#include "ui/kindchooser.h"
 #include "ledgers/stok_bakiye.h"
 #include "ui/backgroundread.h"
 #include "ledgers/stok_hareket.h"
@@ -194,7 +194,7 @@ void TstStok::movementFilters()
     TFrm_Stok_Hareket w;
     if (!box.isEmpty())
         setText(&w, box.toLatin1().constData(), typed);
-    w.findChild<ledgers::KindChooser*>("cb_islem_tipi")->setChosen(kinds);
+    w.findChild<ui::KindChooser*>("cb_islem_tipi")->setChosen(kinds);
     w.bt_sorgulaClick();
     QCOMPARE(column(w.grid(), "EVRAK_NO"), expected);
 }

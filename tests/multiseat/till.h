@@ -9,12 +9,12 @@
 #include "pos/nakit_satis.h"
 #include "pos/quicksale.h"
 #include "pos/registration.h"
-#include "pos/runtime.h"
 #include "reports/datamodul_rapor.h"
 #include "shell/mainform.h"
 #include "shell/shutdown.h"
 #include "store/datamodule.h"
 #include "store/datamodule_firma.h"
+#include "store/runtime.h"
 #include "store/settings.h"
 #include "support/testdb.h"
 #include "ui/errorbox.h"
@@ -150,7 +150,7 @@ inline int tillMain(int argc, char** argv)
     ui::setupTurkishLocale(&app);
     const QByteArray mode = qgetenv("ROZUZA_TILL");
     const QStringList barcodes = qEnvironmentVariable("ROZUZA_TILL_BARCODES").split(u',', Qt::SkipEmptyParts);
-    pos::setRuntimeDir(testsupport::binDir());
+    store::setRuntimeDir(testsupport::binDir());
 
     TFrm_DataModule_Firma firma;
     TFrm_DataModule company;

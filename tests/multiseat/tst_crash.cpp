@@ -19,7 +19,7 @@ namespace {
 int payMain(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    pos::setRuntimeDir(testsupport::binDir());
+    store::setRuntimeDir(testsupport::binDir());
     const QStringList barcodes = qEnvironmentVariable("ROZUZA_TILL_BARCODES").split(u',', Qt::SkipEmptyParts);
     const int count = qEnvironmentVariableIntValue("ROZUZA_TILL_SALES");
     TFrm_DataModule_Firma firma;

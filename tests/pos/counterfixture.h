@@ -7,12 +7,12 @@
 #include "data/transaction.h"
 #include "pos/hizli_satis.h"
 #include "pos/quicksale.h"
-#include "pos/runtime.h"
 #include "reports/datamodul_rapor.h"
 #include "store/datamodule.h"
 #include "store/datamodule_firma.h"
 #include "store/dbbuilder.h"
 #include "store/password.h"
+#include "store/runtime.h"
 #include "store/settings.h"
 #include "support/testdb.h"
 
@@ -88,7 +88,7 @@ struct Fixture {
         for (const char* f : {"hata.wav", "Resim_Yok.png"})
             QFile::copy(bin + u'/' + QString::fromLatin1(f), runtime.filePath(QString::fromLatin1(f)));
         QDir().mkpath(runtime.filePath(QStringLiteral("Ayarlar")));
-        pos::setRuntimeDir(runtime.path());
+        store::setRuntimeDir(runtime.path());
 
         firma = std::make_unique<TFrm_DataModule_Firma>();
         firma->openRegistry(folder.path());

@@ -519,7 +519,7 @@ void TstFisYazici::withoutPrinterTheTemplatePrints()
     QVERIFY(!button(w.get(), "bt_son_fis"));
     QVERIFY(!button(w.get(), "bt_cekmece"));
     sell(1);
-    const QString receipt = pos::runtimeDir() + QStringLiteral("/Rapor/Satis_Fisi.fr3");
+    const QString receipt = store::runtimeDir() + QStringLiteral("/Rapor/Satis_Fisi.fr3");
     QVERIFY(QFile::rename(receipt, receipt + ".yok"));
     ui::ScriptedResponder answers;
     const auto dlg = pay(Nakit);

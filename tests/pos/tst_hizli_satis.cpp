@@ -2,11 +2,11 @@
 // price columns, return mode, keys, button states, cancelling a sale.
 #include "pos/counterfixture.h"
 
-#include "pos/errorsound.h"
-#include "pos/miktargiris.h"
 #include "pos/fiyat_analiz.h"
+#include "pos/miktargiris.h"
 #include "pos/registration.h"
 #include "shell/mainform.h"
+#include "ui/errorsound.h"
 
 #include <QAction>
 #include <QElapsedTimer>
@@ -154,7 +154,7 @@ void TstHizliSatis::unknownCodes()
     QFETCH(bool, sound);
     if (defineTwentySeven)
         defineSpecial(27, 1, 5, 5, 3);
-    QSignalSpy played(pos::ErrorSound::instance(), &pos::ErrorSound::requested);
+    QSignalSpy played(ui::ErrorSound::instance(), &ui::ErrorSound::requested);
     ui::ScriptedResponder answers;
     scan(w.get(), code);
     QCOMPARE(answers.texts(), QStringList{"Ürün Bulunamadı !"});
@@ -531,9 +531,9 @@ void TstHizliSatis::boughtBefore()
 
 void TstHizliSatis::errorSoundNeverWaits()
 {
-    pos::ErrorSound* sound = pos::ErrorSound::instance();
-    QSignalSpy played(sound, &pos::ErrorSound::requested);
-    for (const QString& file : {QStringLiteral("/yok/hata.wav"), pos::ErrorSound::defaultFile(), QStringLiteral(ROZUZA_SOURCE_DIR "/README.md")}) {
+    ui::ErrorSound* sound = ui::ErrorSound::instance();
+    QSignalSpy played(sound, &ui::ErrorSound::requested);
+    for (const QString& file : {QStringLiteral("/yok/hata.wav"), ui::ErrorSound::defaultFile(), QStringLiteral(ROZUZA_SOURCE_DIR "/README.md")}) {
         sound->setFile(file);
         QElapsedTimer t;
         t.start();

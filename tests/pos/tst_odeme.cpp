@@ -341,7 +341,7 @@ void TstOdeme::printingFollowsTheCommit()
     sell(25);
     QSettings(pos::PaymentWindow::printSettingsFile(), QSettings::IniFormat).setValue("Yazdir/Yazdir", "True");
     // Without a receipt template the printout fails: after the sale is safely committed.
-    const QString receipt = pos::runtimeDir() + QStringLiteral("/Rapor/Satis_Fisi.fr3");
+    const QString receipt = store::runtimeDir() + QStringLiteral("/Rapor/Satis_Fisi.fr3");
     QVERIFY(QFile::rename(receipt, receipt + ".yok"));
     ui::ScriptedResponder answers;
     TFrm_Nakit_Satis d(w->sale(), w.get());

@@ -32,7 +32,7 @@ inline void fillPage(reports::CriteriaWindow& w, const QVariantMap& values)
             QList<int> codes;
             for (const QVariant& v : it.value().toList())
                 codes << v.toInt();
-            t->setChecked(codes);
+            t->setChosen(codes);
         }
     }
 }

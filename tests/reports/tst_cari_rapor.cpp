@@ -156,7 +156,7 @@ QString TstCariRapor::fill(TFrm_Cari_Rapor& w, const Typed& t)
     if (auto* d = page->findChild<ui::DateEdit*>("ed_etarih"))
         d->setDate(t.etarih);
     if (auto* l = page->findChild<reports::TypeCheckList*>("cl_tip"))
-        l->setChecked(t.types);
+        l->setChosen(t.types);
     if (auto* s = page->findChild<reports::ChoiceBox*>("cb_bakiye"))
         s->setValue(t.sign);
     if (auto* s = page->findChild<reports::ChoiceBox*>("cb_borc_alacak"))
@@ -351,7 +351,7 @@ void TstCariRapor::variables()
         QCOMPARE(fx_.rp->variable("Sayfa_Atla").toString(), QStringLiteral("True"));
         QCOMPARE(fx_.rp->variable("Rapor_Adi").toString(), QStringLiteral("Cari Hesap Ekstresi"));
         // Shown again: the page break starts unticked.
-        w.currentPage()->findChild<reports::TypeCheckList*>("cl_tip")->setChecked({1, 2, 9});
+        w.currentPage()->findChild<reports::TypeCheckList*>("cl_tip")->setChosen({1, 2, 9});
         QCOMPARE(w.criteria().tipler, QStringLiteral(" 1,2,9"));
         w.hide();
         w.show();

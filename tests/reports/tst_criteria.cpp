@@ -96,7 +96,7 @@ void TstCriteria::typeSelection()
     QCOMPARE(reports::selectedTypes(text), back);
     reports::TypeCheckList list(reports::typeEntries(reports::TypeList::CariHareket));
     QSignalSpy changed(&list, &reports::TypeCheckList::selectionChanged);
-    list.setChecked(checked);
+    list.setChosen(checked);
     QCOMPARE(list.selection(), text);
     QCOMPARE(changed.count(), 1);
     QCOMPARE(list.text().isEmpty(), false);

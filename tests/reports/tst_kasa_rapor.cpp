@@ -92,7 +92,7 @@ QString TstKasaRapor::run(TFrm_Kasa_Rapor& w, const Typed& t)
     page->findChild<ui::DateEdit*>("ed_ftarih")->setDate(t.ftarih);
     if (auto* d = page->findChild<ui::DateEdit*>("ed_etarih"))
         d->setDate(t.etarih);
-    page->findChild<reports::TypeCheckList*>("cl_tip")->setChecked(t.types);
+    page->findChild<reports::TypeCheckList*>("cl_tip")->setChosen(t.types);
     page->findChild<reports::ChoiceBox*>("cb_giris_cikis")->setValue(t.direction);
     page->findChild<reports::ChoiceBox*>("cb_islem_sekli")->setValue(t.form.isEmpty() ? QVariant() : QVariant(t.form));
     if (auto* s = page->findChild<reports::ChoiceBox*>("cb_bakiye"))

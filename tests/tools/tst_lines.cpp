@@ -7,19 +7,19 @@
 
 #include "data/dataset.h"
 #include "data/dberror.h"
-#include "pos/errorsound.h"
-#include "sheet/reader.h"
-#include "sheet/writer.h"
 #include "documents/document.h"
 #include "documents/fatura.h"
 #include "reports/modal.h"
+#include "sheet/reader.h"
+#include "sheet/writer.h"
 #include "store/codes.h"
 #include "tools/barkod_okut.h"
 #include "tools/documentlines.h"
-#include "ui/lookupcombo.h"
 #include "tools/islem_excel.h"
 #include "tools/linetarget.h"
+#include "ui/errorsound.h"
 #include "ui/filedialogs.h"
+#include "ui/lookupcombo.h"
 #include "ui/messageservice.h"
 #include "ui/numberedit.h"
 
@@ -298,7 +298,7 @@ void TstLines::barcodeDialog()
     Receipt receipt(*c, depo, cari, "F-1");
     Receipt other(*c, depo, cari, "F-2");
     other.appendLine(cay, 1, {});
-    QSignalSpy sound(pos::ErrorSound::instance(), &pos::ErrorSound::requested);
+    QSignalSpy sound(ui::ErrorSound::instance(), &ui::ErrorSound::requested);
     TFrm_Barkod_Okut w(&receipt);
     shoot(&w, "TFrm_Barkod_Okut");
     w.quantityBox()->setValue(2.0);

@@ -20,8 +20,8 @@
 #include "pos/fiyat_okut.h"
 #include "pos/hizli_satis.h"
 #include "pos/quicksale.h"
-#include "pos/runtime.h"
 #include "store/codes.h"
+#include "store/runtime.h"
 #include "tools/registration.h"
 #include "ui/dateedit.h"
 #include "ui/lookupcombo.h"
@@ -436,7 +436,7 @@ void TstTyping::scanned_data()
 void TstTyping::scanned()
 {
     QFETCH(QString, window);
-    pos::setRuntimeDir(QStringLiteral(ROZUZA_SOURCE_DIR "/resources/runtime"));
+    store::setRuntimeDir(QStringLiteral(ROZUZA_SOURCE_DIR "/resources/runtime"));
     std::unique_ptr<QWidget> w;
     TFrm_Hizli_Satis* counter = nullptr;
     TFrm_Fiyat_Okut* check = nullptr;

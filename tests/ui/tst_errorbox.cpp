@@ -1,9 +1,12 @@
 // The error edge's variants: what reaches the standard box, and what a window's own reading
-// of a database error keeps from it.
+// of a database error keeps from it; slots wired through the edge.
 #include "data/dberror.h"
+#include "ui/connectguarded.h"
 #include "ui/errorbox.h"
 #include "ui/messageservice.h"
 
+#include <QAction>
+#include <QPushButton>
 #include <QTest>
 
 #include <stdexcept>
@@ -16,6 +19,7 @@ private slots:
     void initTestCase() { QApplication::setApplicationName(QStringLiteral("Rozuza")); }
     void variants_data();
     void variants();
+    void connectedSlots();
 };
 
 namespace {
@@ -91,6 +95,55 @@ void TstErrorBox::variants()
         QCOMPARE(box.caption, own ? QStringLiteral("Uyarı") : QStringLiteral("Rozuza"));
         QCOMPARE(box.icon, own ? MessageIcon::Warning : MessageIcon::Critical);
     }
+}
+
+namespace {
+struct Window : QWidget {
+    int calls = 0;
+    void slot()
+    {
+        ++calls;
+        ::raise(OtherDbError);
+    }
+    void slotWithArgument(bool checked)
+    {
+        calls += checked ? 10 : 100;
+        ::raise(PlainError);
+    }
+};
+} // namespace
+
+// Each click below would end the test program if the throw left the slot.
+void TstErrorBox::connectedSlots()
+{
+    ScriptedResponder answers;
+    Window w;
+    auto* button = new QPushButton(&w);
+    button->setCheckable(true);
+    connectGuarded(button, &QPushButton::clicked, &w, &Window::slot);             // a member without the argument
+    connectGuarded(button, &QPushButton::clicked, &w, &Window::slotWithArgument); // a member with it
+    QList<bool> seen;
+    connectGuarded(button, &QPushButton::clicked, &w, [&](bool checked) { seen << checked; });
+    button->click();
+    QCOMPARE(w.calls, 11);
+    QCOMPARE(seen, QList<bool>{true});
+    QCOMPARE(answers.texts(), (QStringList{"Kasa arızalı", "disk dolu"}));
+    QCOMPARE(answers.last().caption, QStringLiteral("Rozuza"));
+
+    QAction action(&w);
+    connectGuarded(&action, &QAction::triggered, &w, [] { raise(LockConflict); });
+    action.trigger();
+    QCOMPARE(answers.boxes().size(), 3);
+    QVERIFY(answers.last().text.contains(QStringLiteral("lock conflict")));
+
+    // Nothing thrown, nothing shown.
+    answers.clear();
+    QPushButton plain(&w);
+    int quiet = 0;
+    connectGuarded(&plain, &QPushButton::clicked, &w, [&] { ++quiet; });
+    plain.click();
+    QCOMPARE(quiet, 1);
+    QVERIFY(answers.boxes().isEmpty());
 }
 
 QTEST_MAIN(TstErrorBox)

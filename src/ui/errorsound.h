@@ -5,9 +5,10 @@
 
 class QSoundEffect;
 
-namespace pos {
+namespace ui {
 
-// "hata.wav" beside the program, played without waiting. A missing file, a broken file or a
+// The error beep of a scanned code that finds nothing (the counter, the document editors, the
+// label queue): "hata.wav" in the runtime folder, played without waiting. A missing file, a broken file or a
 // machine without sound changes nothing else: the counter never waits for or fails on it.
 class ErrorSound : public QObject {
     Q_OBJECT
@@ -30,4 +31,4 @@ private:
     QPointer<QSoundEffect> m_effect;
 };
 
-} // namespace pos
+} // namespace ui

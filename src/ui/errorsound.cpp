@@ -1,13 +1,13 @@
-#include "errorsound.h"
+#include "ui/errorsound.h"
 
-#include "pos/runtime.h"
+#include "store/runtime.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QSoundEffect>
 #include <QUrl>
 
-namespace pos {
+namespace ui {
 
 ErrorSound::ErrorSound(QObject* parent)
     : QObject(parent)
@@ -22,7 +22,7 @@ ErrorSound* ErrorSound::instance()
     return s;
 }
 
-QString ErrorSound::defaultFile() { return runtimeDir() + QStringLiteral("/hata.wav"); }
+QString ErrorSound::defaultFile() { return store::runtimeDir() + QStringLiteral("/hata.wav"); }
 
 void ErrorSound::play()
 {
@@ -40,4 +40,4 @@ void ErrorSound::play()
     m_effect->play();
 }
 
-} // namespace pos
+} // namespace ui

@@ -1,14 +1,13 @@
-#include "ledgers/kindchooser.h"
+#include "ui/kindchooser.h"
 
 #include "ui/stayopenmenu.h"
 
-namespace ledgers {
+namespace ui {
 
-using ui::StayOpenMenu;
-
-KindChooser::KindChooser(const QList<std::pair<int, QString>>& kinds, QWidget* parent)
+KindChooser::KindChooser(const Kinds& kinds, QWidget* parent)
     : QToolButton(parent)
     , m_menu(new StayOpenMenu(this))
+    , m_countCaption(QStringLiteral("%1 tip seçili"))
 {
     for (const auto& [code, name] : kinds) {
         QAction* a = m_menu->addAction(name);
@@ -16,9 +15,15 @@ KindChooser::KindChooser(const QList<std::pair<int, QString>>& kinds, QWidget* p
         a->setData(code);
         connect(a, &QAction::toggled, this, [this] {
             showChosen();
-            emit chosenChanged();
+            emit chosenChanged(chosen());
         });
     }
+    connect(m_menu, &QMenu::aboutToHide, this, [this] {
+        if (chosen() != m_taken) {
+            m_taken = chosen();
+            emit choiceTaken(m_taken);
+        }
+    });
     setMenu(m_menu);
     setPopupMode(QToolButton::InstantPopup);
     setToolButtonStyle(Qt::ToolButtonTextOnly);
@@ -47,25 +52,27 @@ QStringList KindChooser::names() const
 void KindChooser::setChosen(const QList<int>& codes)
 {
     for (QAction* a : m_menu->actions()) {
-        const QSignalBlocker blockAction(a);
+        const QSignalBlocker block(a);
         a->setChecked(codes.contains(a->data().toInt()));
     }
     showChosen();
-    emit chosenChanged();
+    m_taken = chosen();
+    emit chosenChanged(m_taken);
+    emit choiceTaken(m_taken);
 }
 
-void KindChooser::resizeEvent(QResizeEvent* e)
+void KindChooser::setCountCaption(const QString& pattern)
 {
-    QToolButton::resizeEvent(e);
+    m_countCaption = pattern;
     showChosen();
 }
 
 void KindChooser::showChosen()
 {
     const QStringList n = names();
-    const QString text = n.isEmpty() ? QStringLiteral("Tümü") : n.join(QStringLiteral(", "));
-    setText(fontMetrics().elidedText(text, Qt::ElideRight, std::max(60, width() - 24)));
-    setToolTip(n.isEmpty() ? QString() : n.join(u'\n'));
+    // More than two names would widen the filter panel; the tooltip lists them all.
+    setText(n.isEmpty() ? QStringLiteral("Tümü") : n.size() <= 2 ? n.join(QStringLiteral(", ")) : m_countCaption.arg(n.size()));
+    setToolTip(n.join(u'\n'));
 }
 
-} // namespace ledgers
+} // namespace ui

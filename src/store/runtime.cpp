@@ -1,8 +1,8 @@
-#include "runtime.h"
+#include "store/runtime.h"
 
 #include "store/settings.h"
 
-namespace pos {
+namespace store {
 
 namespace {
 QString& overridden()
@@ -12,8 +12,8 @@ QString& overridden()
 }
 } // namespace
 
-QString runtimeDir() { return overridden().isEmpty() ? store::programDir() : overridden(); }
+QString runtimeDir() { return overridden().isEmpty() ? programDir() : overridden(); }
 
 void setRuntimeDir(const QString& dir) { overridden() = dir; }
 
-} // namespace pos
+} // namespace store
