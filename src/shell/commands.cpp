@@ -7,6 +7,7 @@
 #include "shell/kullanici.h"
 #include "shell/kur.h"
 #include "shell/tanimlar.h"
+#include "shell/uyari_ayarlari.h"
 #include "store/codes.h"
 #include "ui/windows.h"
 
@@ -287,6 +288,7 @@ const WindowFactory* windowFactory(Window window)
 void registerShellWindows()
 {
     registerWindow(Window::Ayarlar, modalWindow<TFrm_Tanimlar>());
+    registerWarningSettingsPage();
     registerWindow(Window::Kullanicilar, modalWindow<TFrm_Kullanici>());
     registerWindow(Window::SirketBilgileri, modalWindow<TFrm_Firma_Tanimlari>());
     registerWindow(Window::Hakkinda, modalWindow<TFRMHAKKINDA>());

@@ -369,6 +369,8 @@ void TFrm_Ana_Form::FormShow()
                                : QString();
         setPanel(4, QStringLiteral("Aktif Firma: ") + kod, 10 * int(kod.size()) + 100);
         setPanel(5, QStringLiteral("Kullanıcı: ") + ad, 10 * int(ad.size()) + 100);
+        // Someone who finds a sign-in they did not make knows the password is out.
+        setPanel(6, store::signin::describe(firma->previousSignIn), 250);
     }
 }
 

@@ -3,6 +3,7 @@
 #include "data/dataset.h"
 #include "data/transaction.h"
 #include "settings.h"
+#include "signin.h"
 
 #include <QObject>
 
@@ -30,6 +31,8 @@ public:
     bool isAdministrator() const;
     QString userFullName() const;
     int userId() const;
+    // The logged-in user's sign-in before this one (the main window shows it).
+    store::signin::LastSignIn previousSignIn;
 
 private:
     QString m_folder;
