@@ -223,7 +223,8 @@ void TFrm_Giris::login()
         return;
     const QString till = store::signin::tillName();
     if (!firma->Tbl_Kullanicilar->locate(QStringLiteral("KULLANICI_ADI"), user)) {
-        store::signin::log(firma->IBDatabase, {}, user, store::signin::Event::UnknownUser, till);
+        // The typed text is not kept: a password typed into the wrong box would be.
+        store::signin::log(firma->IBDatabase, {}, QString(), store::signin::Event::UnknownUser, till);
         ui::MessageService::error(QStringLiteral("Yanlış Kullanıcı Adı"), this);
         Ed_Kullanici->setFocus();
         return;

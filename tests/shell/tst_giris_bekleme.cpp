@@ -91,6 +91,9 @@ private slots:
             answers.clear();
             login.attempt(kCashier, kWrong);
             QCOMPARE(answers.texts(), QStringList{QStringLiteral("Yanlış Şifre")});
+            // A name that is no user is logged without its text (it may be a password).
+            login.attempt(kWrong, kWrong);
+            QCOMPARE(registry(s, "select count(*) from giris_kaydi where olay = 2 and kullanici_id is null and kullanici_adi is null").toInt(), 1);
         }
         {
             // A restart of the program forgets nothing.
