@@ -256,7 +256,7 @@ void TFrm_Giris::login()
         Ed_Sifre->setFocus();
         return;
     }
-    firma->previousSignIn = store::signin::recordSuccess(firma->IBDatabase, userId, user, till);
+    store::signin::setPreviousSignIn(store::signin::recordSuccess(firma->IBDatabase, userId, user, till));
     lb_bekleme->clear();
     m_waitTimer->stop();
     if (check.needsRehash) {

@@ -3,7 +3,6 @@
 #include "data/dataset.h"
 #include "data/transaction.h"
 #include "settings.h"
-#include "signin.h"
 
 #include <QObject>
 
@@ -31,8 +30,6 @@ public:
     bool isAdministrator() const;
     QString userFullName() const;
     int userId() const;
-    // The logged-in user's sign-in before this one (the main window shows it).
-    store::signin::LastSignIn previousSignIn;
 
 private:
     QString m_folder;

@@ -1,12 +1,15 @@
 #include "store/saveguard.h"
 
 #include "data/query.h"
+#include "data/transaction.h"
 #include "store/numberformat.h"
 
 #include <QDate>
+#include <QHash>
 #include <QSet>
 
 #include <algorithm>
+#include <functional>
 #include <optional>
 
 namespace store::guard {
@@ -20,22 +23,42 @@ QString quantity(double v) { return NumberFormat::quantity()->format(v).trimmed(
 QString money(double v) { return NumberFormat::money()->format(v).trimmed(); }
 
 // The row stays locked until the transaction ends. Another till holding it is waited for;
-// after `wait` gives up the error says who to wait for, in Turkish.
-void lockRow(data::Database* db, data::Transaction* tr, const QString& table, const QVariant& id, const QString& what,
-             const RetryWait& wait)
+// after `wait` gives up the error says who to wait for, in Turkish. `lock` is a prepared
+// "select id from <table> where id = :ID with lock", reused for every row of one check.
+void lockRow(data::Query& lock, const QVariant& id, const std::function<QString()>& what, const RetryWait& wait)
 {
     for (int attempt = 1;; ++attempt) {
         try {
-            data::Query::scalar(db, tr, QStringLiteral("select id from %1 where id = :ID with lock").arg(table), {{QStringLiteral("ID"), id}});
+            lock.setParam(QStringLiteral("ID"), id);
+            lock.exec();
+            lock.next();
+            lock.close();
             return;
         } catch (const data::DbError& e) {
+            lock.close();
             if (!e.isLockConflict())
                 throw;
             if (!wait || !wait(attempt))
-                throw data::DbError(QStringLiteral("%1 şu anda başka bir kasada ya da pencerede kaydediliyor; biraz sonra yeniden deneyin.").arg(what),
+                throw data::DbError(QStringLiteral("%1 şu anda başka bir kasada ya da pencerede kaydediliyor; biraz sonra yeniden deneyin.").arg(what()),
                                     e.sqlCode(), e.gdsCode());
         }
     }
+}
+
+// What the document looked like when last committed, read beside the saving transaction: an
+// edit is judged by what it adds, so a document saved long ago under "İzin ver" can still be
+// corrected after the setting changed.
+QList<QVariantMap> committedRows(data::Database* db, const QString& sql, const QVariantMap& params)
+{
+    data::Transaction ro(db);
+    ro.setReadOnly(true);
+    data::Query q(db, &ro, sql);
+    q.setParams(params);
+    q.exec();
+    QList<QVariantMap> rows = q.fetchAll();
+    q.close();
+    ro.commit();
+    return rows;
 }
 
 struct Place {
@@ -84,38 +107,52 @@ void checkStock(data::Database* db, data::Transaction* tr, const Place& place, c
         QVariant stokId, depoId;
         double miktar;
     };
+    const QString sql = QStringLiteral("select stok_id, depo_id, sum(cikis - giris) as miktar from stok_hareket "
+                                       "where %1 = :ID and islem_yeri = :Y and stok_id is not null "
+                                       "group by stok_id, depo_id having sum(cikis - giris) > 0 "
+                                       "order by stok_id, depo_id")
+                            .arg(place.ref);
+    const QVariantMap params{{QStringLiteral("ID"), id}, {QStringLiteral("Y"), place.islemYeri}};
+    const auto key = [](const QVariant& stokId, const QVariant& depoId) {
+        return QStringLiteral("%1/%2").arg(stokId.toString(), depoId.isNull() ? QStringLiteral("-") : depoId.toString());
+    };
+    QHash<QString, double> before;
+    for (const QVariantMap& r : committedRows(db, sql, params))
+        before.insert(key(r.value(QStringLiteral("STOK_ID")), r.value(QStringLiteral("DEPO_ID"))), r.value(QStringLiteral("MIKTAR")).toDouble());
     QList<Taken> taken;
     {
-        data::Query q(db, tr, QStringLiteral("select stok_id, depo_id, sum(cikis - giris) as miktar from stok_hareket "
-                                             "where %1 = :ID and islem_yeri = :Y and stok_id is not null "
-                                             "group by stok_id, depo_id having sum(cikis - giris) > 0 "
-                                             "order by stok_id, depo_id")
-                                  .arg(place.ref));
-        q.setParam(QStringLiteral("ID"), id);
-        q.setParam(QStringLiteral("Y"), place.islemYeri);
+        data::Query q(db, tr, sql);
+        q.setParams(params);
         q.exec();
-        while (q.next())
-            taken.append({q.value(QStringLiteral("STOK_ID")), q.value(QStringLiteral("DEPO_ID")),
-                          q.value(QStringLiteral("MIKTAR")).toDouble()});
+        while (q.next()) {
+            const Taken t{q.value(QStringLiteral("STOK_ID")), q.value(QStringLiteral("DEPO_ID")), q.value(QStringLiteral("MIKTAR")).toDouble()};
+            if (t.miktar > before.value(key(t.stokId, t.depoId)) + 1e-9) // takes more than it did
+                taken.append(t);
+        }
     }
+    if (taken.isEmpty())
+        return;
+    // Prepared once per check: a sale of many lines pays one prepare, not one per line.
+    data::Query lock(db, tr, QStringLiteral("select id from stok where id = :ID with lock"));
+    data::Query inDepot(db, tr, QStringLiteral("select coalesce(sum(giris - cikis), 0) from stok_hareket where stok_id = :S and depo_id = :D"));
+    data::Query noDepotSum(db, tr, QStringLiteral("select coalesce(sum(giris - cikis), 0) from stok_hareket where stok_id = :S and depo_id is null"));
     QSet<qlonglong> locked;
     for (const Taken& t : taken) {
         // Every till counts a product only while holding its row, in key order (no two tills
         // wait for each other), so the figure below includes whatever was saved before us.
         if (!locked.contains(t.stokId.toLongLong())) {
-            lockRow(db, tr, QStringLiteral("stok"), t.stokId, productName(db, tr, t.stokId), wait);
+            lockRow(lock, t.stokId, [&] { return productName(db, tr, t.stokId); }, wait);
             locked.insert(t.stokId.toLongLong());
         }
         const bool noDepot = t.depoId.isNull();
-        const double kalan =
-            data::Query::scalar(db, tr,
-                                noDepot ? QStringLiteral("select coalesce(sum(giris - cikis), 0) from stok_hareket "
-                                                         "where stok_id = :S and depo_id is null")
-                                        : QStringLiteral("select coalesce(sum(giris - cikis), 0) from stok_hareket "
-                                                         "where stok_id = :S and depo_id = :D"),
-                                noDepot ? QVariantMap{{QStringLiteral("S"), t.stokId}}
-                                        : QVariantMap{{QStringLiteral("S"), t.stokId}, {QStringLiteral("D"), t.depoId}})
-                .toDouble();
+        data::Query& sum = noDepot ? noDepotSum : inDepot;
+        sum.setParam(QStringLiteral("S"), t.stokId);
+        if (!noDepot)
+            sum.setParam(QStringLiteral("D"), t.depoId);
+        sum.exec();
+        sum.next();
+        const double kalan = sum.value(0).toDouble();
+        sum.close();
         if (kalan >= -1e-9)
             continue;
         const QString depo = noDepot ? QStringLiteral("depo belirtilmemiş")
@@ -135,15 +172,23 @@ void checkRisk(data::Database* db, data::Transaction* tr, const QVariant& id, Mo
     if (std::find(std::begin(kSalesKinds), std::end(kSalesKinds), tipi) == std::end(kSalesKinds))
         return;
     // What this sale leaves owing: the total less what was paid in cash or by card.
+    const QString sql = QStringLiteral("select cari_id, sum(borc - alacak) as tutar from cari_hareket "
+                                       "where fatura_id = :ID and islem_yeri = 2 and cari_id is not null "
+                                       "group by cari_id having sum(borc - alacak) > 0 order by cari_id");
+    QHash<qlonglong, double> before;
+    for (const QVariantMap& r : committedRows(db, sql, {{QStringLiteral("ID"), id}}))
+        before.insert(r.value(QStringLiteral("CARI_ID")).toLongLong(), r.value(QStringLiteral("TUTAR")).toDouble());
     QList<QPair<QVariant, double>> owing;
     {
-        data::Query q(db, tr, QStringLiteral("select cari_id, sum(borc - alacak) as tutar from cari_hareket "
-                                             "where fatura_id = :ID and islem_yeri = 2 and cari_id is not null "
-                                             "group by cari_id having sum(borc - alacak) > 0 order by cari_id"));
+        data::Query q(db, tr, sql);
         q.setParam(QStringLiteral("ID"), id);
         q.exec();
-        while (q.next())
-            owing.append({q.value(QStringLiteral("CARI_ID")), q.value(QStringLiteral("TUTAR")).toDouble()});
+        while (q.next()) {
+            const QVariant cariId = q.value(QStringLiteral("CARI_ID"));
+            const double tutar = q.value(QStringLiteral("TUTAR")).toDouble();
+            if (tutar > before.value(cariId.toLongLong()) + 0.004) // leaves more owing than it did
+                owing.append({cariId, tutar});
+        }
     }
     for (const auto& [cariId, tutar] : owing) {
         const QVariant limit = data::Query::scalar(db, tr, QStringLiteral("select risk_limiti from cari where id = :C"),
@@ -151,7 +196,8 @@ void checkRisk(data::Database* db, data::Transaction* tr, const QVariant& id, Mo
         if (limit.isNull() || limit.toDouble() <= 0)
             continue; // no limit set
         if (!lockedAccounts.contains(cariId.toLongLong())) {
-            lockRow(db, tr, QStringLiteral("cari"), cariId, accountName(db, tr, cariId), wait);
+            data::Query lock(db, tr, QStringLiteral("select id from cari where id = :ID with lock"));
+            lockRow(lock, cariId, [&] { return accountName(db, tr, cariId); }, wait);
             lockedAccounts.insert(cariId.toLongLong());
         }
         const double riskLimit = data::Query::scalar(db, tr, QStringLiteral("select risk_limiti from cari where id = :C"),
@@ -180,9 +226,16 @@ void checkDuplicateNumber(data::Database* db, data::Transaction* tr, const QVari
     const QString evrakNo = h.value(QStringLiteral("EVRAK_NO")).toString().trimmed();
     if (cariId.isNull() || cariId.toLongLong() <= 0 || evrakNo.isEmpty())
         return;
+    // Saved before with this supplier and number: whatever clash there is was there already.
+    const QList<QVariantMap> was = committedRows(db, QStringLiteral("select cari_id, evrak_no from fatura where id = :ID and tipi = :T"),
+                                                 {{QStringLiteral("ID"), id}, {QStringLiteral("T"), kPurchaseInvoice}});
+    if (!was.isEmpty() && was.first().value(QStringLiteral("CARI_ID")) == cariId
+        && was.first().value(QStringLiteral("EVRAK_NO")).toString().trimmed().compare(evrakNo, Qt::CaseInsensitive) == 0)
+        return;
     // Two tills entering the same supplier's invoice at once: the second waits for the first.
     if (!lockedAccounts.contains(cariId.toLongLong())) {
-        lockRow(db, tr, QStringLiteral("cari"), cariId, accountName(db, tr, cariId), wait);
+        data::Query lock(db, tr, QStringLiteral("select id from cari where id = :ID with lock"));
+        lockRow(lock, cariId, [&] { return accountName(db, tr, cariId); }, wait);
         lockedAccounts.insert(cariId.toLongLong());
     }
     data::Query q(db, tr, QStringLiteral("select first 1 evrak_no, tarih from fatura where cari_id = :C and tipi = :T "

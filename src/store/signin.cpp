@@ -40,7 +40,7 @@ void insertLog(data::Database* db, data::Transaction* tr, const QVariant& userId
     data::Query::execute(db, tr,
                          QStringLiteral("insert into giris_kaydi (id, kullanici_id, kullanici_adi, zaman, kasa, olay) "
                                         "values (next value for gen_giris_kaydi_id, :U, :AD, current_timestamp, :K, :O)"),
-                         {{kUser, userId}, {QStringLiteral("AD"), userName.left(100)}, {QStringLiteral("K"), till.left(100)},
+                         {{kUser, userId}, {QStringLiteral("AD"), userName.isEmpty() ? QVariant() : QVariant(userName.left(100))}, {QStringLiteral("K"), till.left(100)},
                           {QStringLiteral("O"), int(event)}});
 }
 
@@ -118,6 +118,14 @@ LastSignIn recordSuccess(data::Database* registry, int userId, const QString& us
         return last;
     });
 }
+
+namespace {
+LastSignIn g_previous;
+}
+
+LastSignIn previousSignIn() { return g_previous; }
+
+void setPreviousSignIn(const LastSignIn& last) { g_previous = last; }
 
 QString describe(const LastSignIn& last)
 {

@@ -41,6 +41,10 @@ struct LastSignIn {
 // sign-in before it.
 LastSignIn recordSuccess(data::Database* registry, int userId, const QString& userName, const QString& till);
 
+// The logged-in user's sign-in before this one, as the login found it (the main window shows it).
+LastSignIn previousSignIn();
+void setPreviousSignIn(const LastSignIn& last);
+
 // "Son giriş: 13.12.2026 18:04:11 (KASA-2)", "Son giriş: ilk giriş"; empty when not known.
 QString describe(const LastSignIn& last);
 

@@ -196,6 +196,38 @@ private slots:
             QCOMPARE(onHand(sube), o.saved ? 3.0 : 1.0);
     }
 
+    // A document saved while short stock was allowed can still be corrected; only what an edit
+    // adds is judged.
+    void editingAnOldDocument()
+    {
+        ui::ScriptedResponder answers;
+        QVariant id;
+        {
+            documents::Document doc(f.dm.get(), store::DocumentTable::Fatura);
+            doc.start(codes::Tipi::SatisFatura);
+            doc.setHeaderValue("CARI_ID", cari);
+            doc.addLine({urun, 3.0, {}});
+            doc.save();
+            id = doc.id();
+        }
+        setMode("UYARI_STOK", Mode::Block);
+        {
+            documents::Document doc(f.dm.get(), store::DocumentTable::Fatura);
+            QVERIFY(doc.open(id, documents::OpenMode::Edit));
+            doc.setHeaderValue("ACIKLAMA", QStringLiteral("adres düzeltildi"));
+            QVERIFY(attempt([&] { doc.save(); }).saved);
+        }
+        {
+            documents::Document doc(f.dm.get(), store::DocumentTable::Fatura);
+            QVERIFY(doc.open(id, documents::OpenMode::Edit));
+            doc.setLineValue(0, "MIKTAR", 4);
+            QCOMPARE(attempt([&] { doc.save(); }).refusal,
+                     QStringLiteral("Belge kaydedilmedi.\nYetersiz stok: UYARI ÜRÜNÜ (U1), depo MERKEZ DEPO: mevcut 1,00, bu belgede 4,00, kalan -3,00."));
+        }
+        QCOMPARE(onHand(), -2.0);
+        QVERIFY(answers.boxes().isEmpty());
+    }
+
     void riskLimit_data()
     {
         QTest::addColumn<Kind>("kind");
