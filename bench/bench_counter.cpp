@@ -2,6 +2,8 @@
 // new line and for a merge, and paying a 100-line sale in cash; against the bare indexed
 // lookup plus line insert the scan wraps.
 // Usage: ROZUZA_SCHEMA_DIR=src/store/schema bench_counter [products=200000] [movements=1000000] [scans=1000] [company file]
+// ROZUZA_BENCH_GECMIS=0 makes the change log's triggers inactive in the company used (1 makes
+// them active again), to weigh what the log costs the counter.
 #include "data/database.h"
 #include "data/dataset.h"
 #include "data/query.h"
@@ -106,6 +108,20 @@ int main(int argc, char** argv)
         data::Query::execute(&db, &tr, QStringLiteral("delete from fatura"));
         data::Query::execute(&db, &tr, QStringLiteral("update tanimlar set hizli_satis_no = null"));
         tr.commit();
+        const QByteArray gecmis = qgetenv("ROZUZA_BENCH_GECMIS");
+        if (!gecmis.isEmpty()) {
+            QStringList triggers;
+            data::Query q(&db, &tr, QStringLiteral("select trim(rdb$trigger_name) from rdb$triggers where rdb$trigger_name like '%\\_GECMIS' escape '\\'"));
+            q.exec();
+            while (q.next())
+                triggers << q.value(0).toString();
+            q.close();
+            tr.commit();
+            for (const QString& t : triggers)
+                data::Query::execute(&db, &tr, QStringLiteral("alter trigger %1 %2").arg(t, gecmis == "0" ? QStringLiteral("inactive") : QStringLiteral("active")));
+            tr.commit();
+            std::printf("change log triggers (%lld) %s\n", qlonglong(triggers.size()), gecmis == "0" ? "off" : "on");
+        }
         std::printf("company: %s products, %s stock movements\n",
                     qPrintable(data::Query::scalar(&db, &tr, QStringLiteral("select count(*) from stok")).toString()),
                     qPrintable(data::Query::scalar(&db, &tr, QStringLiteral("select count(*) from stok_hareket")).toString()));

@@ -28,6 +28,7 @@
 #include "store/dbbuilder.h"
 #include "store/numberformat.h"
 #include "store/settings.h"
+#include "ui/backgroundread.h"
 #include "ui/datetimeedit.h"
 
 #include "timing.h"
@@ -402,6 +403,78 @@ int main(int argc, char** argv)
                 ds.open();
             });
             std::printf("report 4, a day, cost method %2d: %8.1f ms query\n", method, ms);
+        }
+    }
+
+    // The sales-history methods before and now: the procedure as the version-0 schema has it
+    // (each product's sales looked up on their own), installed under another name, against
+    // today's one grouped pass; both must give the same cost. Then the window's way: the
+    // statement read off the window's thread, against the same statement run on it.
+    {
+        QFile f(QDir(schema).absoluteFilePath(QStringLiteral("company_36_reports.sql")));
+        f.open(QIODevice::ReadOnly);
+        const QString all = QString::fromUtf8(f.readAll());
+        const qsizetype from = all.indexOf(QStringLiteral("CREATE PROCEDURE FTRKZ"));
+        const qsizetype to = all.indexOf(QStringLiteral("END^"), from) + 4;
+        data::runScript(dm.IBDatabase, QStringLiteral("SET TERM ^ ;\n") + all.mid(from, to - from).replace(
+            QStringLiteral("PROCEDURE FTRKZ"), QStringLiteral("PROCEDURE FTRKZ_ONCEKI")) + QStringLiteral("\nSET TERM ; ^\n"));
+        for (int method : {2, 11}) {
+            const QVariantMap params{{"Y", QString::number(method)}, {"A", periods[0].from.date()}, {"B", periods[0].to.date()}};
+            const auto run = [&](const char* procedure, QVariantList* out) {
+                return timeMs(runs, [&] {
+                    data::Transaction tr(dm.IBDatabase);
+                    tr.setReadOnly(true);
+                    data::Query q(dm.IBDatabase, &tr,
+                                  QStringLiteral("select count(*), sum(op_maliyet_tutar), sum(op_birim_maliyet) from %1(:Y, :A, :B)")
+                                      .arg(QLatin1String(procedure)));
+                    q.setParams(params);
+                    q.exec();
+                    q.next();
+                    *out = {q.value(0), q.value(1), q.value(2)};
+                });
+            };
+            QVariantList before, now;
+            const double old = run("ftrkz_onceki", &before);
+            const double fresh = run("ftrkz", &now);
+            std::printf("cost method %2d, a day: product by product %8.1f ms, one pass %8.1f ms (%.1fx); lines %s, cost %s / %s, "
+                        "unit costs %s / %s%s\n",
+                        method, old, fresh, old / fresh, qPrintable(now[0].toString()), qPrintable(before[1].toString()),
+                        qPrintable(now[1].toString()), qPrintable(before[2].toString()), qPrintable(now[2].toString()),
+                        before == now ? "" : "  DIFFERENT");
+
+            TFrm_HSatis_Rapor1::Filter flt;
+            flt.ftarih = periods[0].from;
+            flt.etarih = periods[0].to;
+            flt.maliyet = method;
+            const TFrm_HSatis_Rapor1::Statement q = TFrm_HSatis_Rapor1::statement(TFrm_HSatis_Rapor1::KarZarar, flt);
+            QWidget window;
+            ui::BackgroundRead reader(dm.IBDatabase, &window);
+            std::vector<double> shown, pause;
+            for (int i = 0; i < runs; ++i) {
+                QElapsedTimer t;
+                t.start();
+                reader.start(q.sql, q.params, [](const ui::BackgroundRead::Rows&) {});
+                QElapsedTimer gap;
+                gap.start();
+                double worst = 0;
+                while (reader.isRunning()) {
+                    QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+                    worst = std::max(worst, gap.nsecsElapsed() / 1e6);
+                    gap.restart();
+                }
+                shown.push_back(t.nsecsElapsed() / 1e6);
+                pause.push_back(worst);
+            }
+            const double bareMs = timeMs(runs, [&] {
+                data::Query bq(dm.IBDatabase, dm.Tr_List, q.sql);
+                bq.setParams(q.params);
+                bq.exec();
+                while (bq.next()) {
+                }
+            });
+            std::printf("report 4, a day, method %2d off the window's thread: %8.1f ms (bare SQL %8.1f ms, ratio %.2f), "
+                        "longest pause %.1f ms\n",
+                        method, median(shown), bareMs, median(shown) / bareMs, median(pause));
         }
     }
     return 0;

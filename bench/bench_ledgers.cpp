@@ -15,6 +15,7 @@
 #include "ledgers/stok_hareket.h"
 #include "store/datamodule.h"
 #include "store/dbbuilder.h"
+#include "ui/backgroundread.h"
 #include "ui/datagrid.h"
 #include "ui/dateedit.h"
 #include "ui/lookupcombo.h"
@@ -171,6 +172,42 @@ void measure(const char* what, W& w, const std::function<void()>& search, int ru
     report(what, window, footer, sql, rows);
 }
 
+// The footer as the window reads it: off the window's thread. From "Sorgula" until the footer
+// shows, and the window's longest pause between two rounds of events meanwhile (what the user
+// feels); against the footer's statement run alone on the window's connection.
+template <class W>
+void measureBackground(const char* what, W& w, const std::function<void()>& search, double footerAlone, int runs)
+{
+    std::vector<double> shown, pause;
+    for (int i = 0; i < runs; ++i) {
+        QElapsedTimer t;
+        t.start();
+        search();
+        QElapsedTimer gap;
+        gap.start();
+        double worst = 0;
+        while (w.totalsReader()->isRunning()) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+            worst = std::max(worst, gap.nsecsElapsed() / 1e6);
+            gap.restart();
+        }
+        shown.push_back(t.nsecsElapsed() / 1e6);
+        pause.push_back(worst);
+    }
+    std::printf("  %-48s footer off the thread shown after %7.1f ms (alone %7.1f ms, ratio %.2f), longest pause %5.1f ms\n",
+                what, median(shown), footerAlone, median(shown) / footerAlone, median(pause));
+}
+
+template <class W>
+double footerAlone(W& w, int runs)
+{
+    TFrm_DataModule* dm = TFrm_DataModule::instance();
+    if constexpr (std::is_same_v<W, TFrm_Stok_Bakiye>)
+        return totalsOnly(dm->IBDatabase, dm->Tr_List, ledgers::stokDurumSql(w.filter()), runs);
+    else
+        return totalsOnly(dm->IBDatabase, dm->Tr_List, ledgers::cariBakiyeSql(w.filter()), runs);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -228,9 +265,13 @@ int main(int argc, char** argv)
         w.findChild<ui::DateEdit*>("ed_ftarih")->setDate(kStart);
         w.findChild<ui::DateEdit*>("ed_etarih")->setDate(QDate(2026, 6, 30));
         measure("status, all products, one warehouse, a period", w, [&] { w.bt_sorgulaClick(); }, runs);
+        measureBackground("status, all products, one warehouse, a period", w, [&] { w.bt_sorgulaClick(); },
+                          footerAlone(w, runs), runs);
         w.findChild<ui::DateEdit*>("ed_ftarih")->clearDate();
         w.findChild<ui::DateEdit*>("ed_etarih")->clearDate();
         measure("status, all products, one warehouse, today", w, [&] { w.bt_sorgulaClick(); }, runs);
+        measureBackground("status, all products, one warehouse, today", w, [&] { w.bt_sorgulaClick(); },
+                          footerAlone(w, runs), runs);
     }
     {
         TFrm_Cari_Hareket w;
@@ -249,6 +290,7 @@ int main(int argc, char** argv)
         w.show();
         QCoreApplication::processEvents();
         measure("balance list, every account", w, [&] { w.bt_sorgulaClick(); }, runs);
+        measureBackground("balance list, every account", w, [&] { w.bt_sorgulaClick(); }, footerAlone(w, runs), runs);
     }
     {
         TFrm_Kasa_Hareket w;

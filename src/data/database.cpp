@@ -1,22 +1,83 @@
 #include "database.h"
+#include "session.h"
 
 #include "fb.h"
+#include "query.h"
 #include "statement.h"
 #include "transaction.h"
 
+#include <QCoreApplication>
+#include <QSysInfo>
+#include <QMap>
 #include <QRegularExpression>
 
 using namespace Firebird;
 
 namespace data {
 
+namespace {
+
+QMap<QString, QString>& sessionValues()
+{
+    static QMap<QString, QString> values;
+    return values;
+}
+
+std::set<Database*>& liveDatabases()
+{
+    static std::set<Database*> all;
+    return all;
+}
+
+const QString kSetContext = QStringLiteral("select rdb$set_context('USER_SESSION', :N, :V) from rdb$database");
+
+void applySessionContext(Database* db)
+{
+    // A local connection has no client address or process in MON$ATTACHMENTS: the log names
+    // this machine and process instead.
+    static const QString self = QStringLiteral("%1/%2 (%3)")
+                                    .arg(QSysInfo::machineHostName(),
+                                         QCoreApplication::applicationName().isEmpty()
+                                             ? QStringLiteral("rozuza")
+                                             : QCoreApplication::applicationName())
+                                    .arg(QCoreApplication::applicationPid());
+    QMap<QString, QString> values = sessionValues();
+    values.insert(QStringLiteral("ROZUZA_YEREL_SUREC"), self);
+    Transaction tr(db);
+    for (auto it = values.cbegin(); it != values.cend(); ++it)
+        Query::scalar(db, &tr, kSetContext, {{QStringLiteral("N"), it.key()}, {QStringLiteral("V"), it.value()}});
+    tr.commit();
+}
+
+} // namespace
+
+void setSessionContext(const QString& name, const QString& value)
+{
+    if (value.isEmpty())
+        sessionValues().remove(name);
+    else
+        sessionValues().insert(name, value);
+    for (Database* db : liveDatabases()) {
+        if (!db->isOpen())
+            continue;
+        Transaction tr(db);
+        Query::scalar(db, &tr, kSetContext,
+                      {{QStringLiteral("N"), name}, {QStringLiteral("V"), value.isEmpty() ? QVariant() : QVariant(value)}});
+        tr.commit();
+    }
+}
+
+QString sessionContext(const QString& name) { return sessionValues().value(name); }
+
 Database::Database(QObject* parent) : QObject(parent)
 {
     connect(&m_idleRelease, &QTimer::timeout, this, [this] { releaseIdleTransactions(); });
+    liveDatabases().insert(this);
 }
 
 Database::~Database()
 {
+    liveDatabases().erase(this);
     try {
         close();
     } catch (const DbError&) {
@@ -85,7 +146,19 @@ void Database::attachOrCreate(bool create, int pageSize)
     });
 }
 
-void Database::open() { attachOrCreate(false, 0); }
+void Database::open()
+{
+    if (m_att)
+        return;
+    attachOrCreate(false, 0);
+    try {
+        applySessionContext(this);
+    } catch (const DbError&) {
+        close();
+        throw;
+    }
+}
+
 
 void Database::setIdleReleaseInterval(int ms)
 {

@@ -4,6 +4,7 @@
 #include "data/datasetmodel.h"
 #include "data/query.h"
 #include "documents/editorkit.h"
+#include "documents/islem_gecmisi.h"
 #include "master/cari_kart.h"
 #include "master/stok_kart.h"
 #include "master/stok_sec.h"
@@ -302,6 +303,10 @@ QLayout* DocumentEditor::bottomRow(const QList<QWidget*>& left)
     auto* bottom = new QHBoxLayout;
     for (QWidget* w : left)
         bottom->addWidget(w);
+    // "Geçmiş": what the change log holds on this document (administrators).
+    QPushButton* gecmis = button(QStringLiteral("Geçmiş"), "bt_gecmis", this);
+    connect(gecmis, &QPushButton::clicked, this, [this] { showDocumentHistory(m_doc->table(), m_doc->id(), this); });
+    bottom->addWidget(gecmis);
     bottom->addStretch();
     bottom->addWidget(m_kaydet);
     bottom->addWidget(m_iptal);

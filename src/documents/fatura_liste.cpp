@@ -4,6 +4,7 @@
 #include "data/query.h"
 #include "data/transaction.h"
 #include "documents/fatura_liste_sql.h"
+#include "documents/islem_gecmisi.h"
 #include "documents/opener.h"
 #include "documents/print.h"
 #include "einvoice/batch.h"
@@ -150,6 +151,14 @@ void InvoiceListBase::addNewMenu(const QList<NewItem>& items)
     yeni->setMenu(menu);
 }
 
+void InvoiceListBase::addHistoryButton(store::DocumentTable table)
+{
+    connect(addButton("bt_gecmis", QStringLiteral("Geçmiş")), &QPushButton::clicked, this, [this, table] {
+        if (hasSearched() && !currentId().isNull())
+            showDocumentHistory(table, currentId(), this);
+    });
+}
+
 int InvoiceListBase::girisCikis() const
 {
     return m_girisCikis->currentData().toInt();
@@ -231,6 +240,7 @@ TFrm_Fatura_Liste::TFrm_Fatura_Liste(QWidget* parent)
         connect(all, &QAction::triggered, this, [this] { issueEInvoices(true); });
         efatura->setMenu(menu);
     }
+    addHistoryButton(store::DocumentTable::Fatura);
     addClosingButtons();
 
     auto* kinds = new ui::Lookup(this);

@@ -50,6 +50,8 @@ protected:
         bool shown;
     };
     void addNewMenu(const QList<NewItem>& items);
+    // "Geçmiş": the change log of the current row's document.
+    void addHistoryButton(store::DocumentTable table);
 
     // Not used: the invoice lists open the invoice editor instead of a card.
     void openCard(master::CardMode, const QVariant&) override {}

@@ -142,6 +142,7 @@ TFrm_Irsaliye_Liste::TFrm_Irsaliye_Liste(QWidget* parent)
     connect(addButton("bt_duzenle", QStringLiteral("Düzenle")), &QPushButton::clicked, this, &TFrm_Irsaliye_Liste::bt_duzenleClick);
     connect(addButton("bt_incele", QStringLiteral("İncele")), &QPushButton::clicked, this, &TFrm_Irsaliye_Liste::bt_inceleClick);
     connect(addButton("bt_sil", QStringLiteral("Sil")), &QPushButton::clicked, this, &TFrm_Irsaliye_Liste::bt_silClick);
+    addHistoryButton(store::DocumentTable::Irsaliye);
     addClosingButtons();
 
     auto* kindNames = new ui::Lookup({{codes::Tipi::AlisIrsaliye, QStringLiteral("ALIŞ")},

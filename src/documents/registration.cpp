@@ -5,6 +5,7 @@
 #include "documents/fatura_liste.h"
 #include "documents/irsaliye.h"
 #include "documents/irsaliye_liste.h"
+#include "documents/islem_gecmisi.h"
 #include "documents/opener.h"
 #include "documents/print.h"
 #include "documents/siparis.h"
@@ -92,6 +93,7 @@ void registerInvoiceLists()
     shell::registerWindow(shell::Window::IrsaliyeListe, list<TFrm_Irsaliye_Liste>());
     shell::registerWindow(shell::Window::SiparisListe, list<TFrm_Siparis_Liste>());
     shell::registerWindow(shell::Window::SiparisIzleme, list<TFrm_Siparis_Liste_Stok>());
+    shell::registerWindow(shell::Window::IslemGecmisi, list<TFrm_Islem_Gecmisi>());
 }
 
 // "Hatırlatıcı": modal, at login too.

@@ -299,6 +299,7 @@ TFrm_Siparis_Liste::TFrm_Siparis_Liste(QWidget* parent)
             &TFrm_Siparis_Liste::bt_aktar_irsaliyeClick);
     connect(addButton("bt_aktar_fatura", QStringLiteral("Aktar (Fatura)")), &QPushButton::clicked, this,
             &TFrm_Siparis_Liste::bt_aktar_faturaClick);
+    addHistoryButton(store::DocumentTable::Siparis);
     addClosingButtons();
 
     grid()->setColumns({

@@ -6,6 +6,7 @@
 #include "documents/opener.h"
 #include "store/datamodule.h"
 #include "store/numberformat.h"
+#include "ui/backgroundread.h"
 #include "ui/datagrid.h"
 #include "ui/dateedit.h"
 #include "ui/errorbox.h"
@@ -20,7 +21,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QShortcut>
-#include <QTimer>
 #include <QVBoxLayout>
 
 namespace ledgers {
@@ -61,6 +61,8 @@ LedgerWindow::LedgerWindow(const QString& objectName, const QString& caption, co
     m_footer->setObjectName(QStringLiteral("pn_toplam"));
     auto* fl = new QHBoxLayout(m_footer);
     fl->setContentsMargins(4, 0, 4, 0);
+    m_reader = new ui::BackgroundRead(TFrm_DataModule::instance()->IBDatabase, m_footer);
+    fl->addWidget(m_reader);
     fl->addStretch();
 
     auto* main = new QVBoxLayout(this);
@@ -159,17 +161,28 @@ void LedgerWindow::runStatement(const Statement& s)
     m_searched = true;
     if (m_grid->rowCount() > 0)
         m_grid->setCurrentRow(0);
-    // The footer needs every row summed, the grid only its first ones: the rows show first.
-    m_totalsPending = true;
-    QTimer::singleShot(0, this, [this] {
-        if (m_totalsPending)
-            ui::guarded(this, [this] { updateTotals(); });
+    startTotals();
+}
+
+// The footer sums every row of the search (seconds on a million movements), the grid shows
+// only its first ones: the sums run off the window's thread, so the rows can be used meanwhile.
+void LedgerWindow::startTotals()
+{
+    m_totalValues.clear();
+    showTotals();
+    if (!m_searched || m_last.totalsSql.isEmpty()) {
+        m_reader->stop();
+        return;
+    }
+    m_reader->start(m_last.totalsSql, m_last.params, [this](const ui::BackgroundRead::Rows& rows) {
+        m_totalValues = rows.first();
+        showTotals();
     });
 }
 
 void LedgerWindow::updateTotals()
 {
-    m_totalsPending = false;
+    m_reader->stop();
     if (!m_searched || m_last.totalsSql.isEmpty())
         return;
     TFrm_DataModule* dm = TFrm_DataModule::instance();
@@ -221,7 +234,7 @@ void LedgerWindow::refreshResult()
     m_ds->refresh();
     if (!id.isNull() && m_ds->locate(QStringLiteral("ID"), id))
         m_grid->setCurrentRow(m_grid->rowOfSource(m_ds->currentRow()));
-    updateTotals();
+    startTotals();
 }
 
 QVariant LedgerWindow::currentValue(const QString& field) const

@@ -20,6 +20,7 @@ class DataSetModel;
 } // namespace data
 
 namespace ui {
+class BackgroundRead;
 class DataGrid;
 class DateEdit;
 class LookupCombo;
@@ -42,8 +43,10 @@ public:
     // A footer figure as shown ("" before the totals are read) and as read.
     QString totalText(const QString& field) const;
     QVariant totalValue(const QString& field) const;
-    // Reads the footer now rather than after the first rows are on screen.
+    // Reads the footer now, on the window's thread (tests, benchmarks).
     void updateTotals();
+    // The footer's read off the window's thread, with its progress strip and "Durdur".
+    ui::BackgroundRead* totalsReader() const { return m_reader; }
     // Re-runs the last search, keeping the current row; nothing before the first search.
     void refreshResult();
     // The value of a column in the grid's current row; NULL without one.
@@ -70,8 +73,8 @@ protected:
     };
     void setTotals(const QList<Total>& totals);
     void setTotalVisible(const QString& field, bool visible);
-    // Runs a search: rows arrive as the grid scrolls; the footer follows once the first rows
-    // are on screen.
+    // Runs a search: rows arrive as the grid scrolls; the footer is summed meanwhile on a
+    // connection of its own and shows when ready.
     void runStatement(const Statement& s);
     // "with an empty result <message>": true when there is a current row to act on.
     bool haveRow(const QString& emptyMessage);
@@ -91,6 +94,7 @@ protected:
 
 private:
     void showTotals();
+    void startTotals();
 
     QPointer<data::DataSet> m_ds;
     data::DataSetModel* m_model;
@@ -98,13 +102,13 @@ private:
     QGridLayout* m_filters;
     QWidget* m_buttons;
     QWidget* m_footer;
+    ui::BackgroundRead* m_reader;
     QList<Total> m_totals;
     QHash<QString, QLabel*> m_totalLabels;
     QHash<QString, QLabel*> m_totalCaptions;
     QVariantMap m_totalValues;
     Statement m_last;
     bool m_searched = false;
-    bool m_totalsPending = false;
 };
 
 } // namespace ledgers

@@ -1,10 +1,11 @@
 #include "pos/hsatis_rapor1.h"
 
-#include "data/dataset.h"
 #include "data/query.h"
 #include "reports/datamodul_rapor.h"
 #include "store/datamodule.h"
 #include "store/datamodule_firma.h"
+#include "report/datasource.h"
+#include "ui/backgroundread.h"
 #include "ui/datetimeedit.h"
 #include "ui/enterastab.h"
 #include "ui/errorbox.h"
@@ -181,9 +182,7 @@ TFrm_HSatis_Rapor1::TFrm_HSatis_Rapor1(int kind, QWidget* parent) : QDialog(pare
     setWindowTitle(QStringLiteral("Raporlar"));
 
     TFrm_DataModule* dm = TFrm_DataModule::instance();
-    Tbl_HSatis_Rapor = new data::DataSet(dm ? dm->IBDatabase : nullptr, dm ? dm->Tr_List : nullptr, this);
-    Tbl_HSatis_Rapor->setObjectName(QStringLiteral("Tbl_HSatis_Rapor"));
-    Tbl_HSatis_Rapor->setReadOnly(true);
+    m_reader = new ui::BackgroundRead(dm ? dm->IBDatabase : nullptr, this);
 
     auto* grid = new QGridLayout;
     auto label = [this](const QString& text) {
@@ -274,6 +273,7 @@ TFrm_HSatis_Rapor1::TFrm_HSatis_Rapor1(int kind, QWidget* parent) : QDialog(pare
     layout->addWidget(title);
     layout->addLayout(grid);
     layout->addStretch(1);
+    layout->addWidget(m_reader);
     layout->addLayout(buttons);
     resize(520, 230);
 
@@ -326,37 +326,29 @@ QVariant TFrm_HSatis_Rapor1::variable(const QString& name) const
     return {};
 }
 
-bool TFrm_HSatis_Rapor1::prepareReport()
+// A profit report over a long period reads for seconds: the rows come from a connection of
+// the reader's own, the window stays usable and "Durdur" gives up.
+void TFrm_HSatis_Rapor1::runReport(Output output)
 {
+    TFrm_DataModule_Rapor* rp = TFrm_DataModule_Rapor::instance();
+    if (!rp)
+        return;
     // Typed text counts even when the focus never left the box.
     ed_ftarih->commitTyped();
     ed_etarih->commitTyped();
     const Statement q = statement(m_kind, filter());
     if (q.sql.isEmpty())
-        return false;
-    return ui::guarded(this, [&] {
-        Tbl_HSatis_Rapor->close();
-        Tbl_HSatis_Rapor->setSelectSql(q.sql);
-        for (auto it = q.params.cbegin(); it != q.params.cend(); ++it)
-            Tbl_HSatis_Rapor->setParam(it.key(), it.value());
-        Tbl_HSatis_Rapor->open();
-        Tbl_HSatis_Rapor->first();
+        return;
+    m_reader->start(q.sql, q.params, [this, rp, output](const ui::BackgroundRead::Rows& rows) {
+        auto r1 = std::make_shared<report::MemorySource>(rows.fields, rows.rows);
+        const TFrm_DataModule_Rapor::Bindings sources{rp->company(), {QStringLiteral("R1"), r1}};
+        if (output == Output::Design)
+            rp->design(templateName(m_kind), sources, this);
+        else if (rp->preview(templateName(m_kind), sources, this))
+            accept();
     });
 }
 
-void TFrm_HSatis_Rapor1::bt_raporlaClick()
-{
-    TFrm_DataModule_Rapor* rp = TFrm_DataModule_Rapor::instance();
-    if (!rp || !prepareReport())
-        return;
-    if (rp->preview(templateName(m_kind), {rp->company(), {QStringLiteral("R1"), Tbl_HSatis_Rapor}}, this))
-        accept();
-}
+void TFrm_HSatis_Rapor1::bt_raporlaClick() { runReport(Output::Preview); }
 
-void TFrm_HSatis_Rapor1::bt_tasarlaClick()
-{
-    TFrm_DataModule_Rapor* rp = TFrm_DataModule_Rapor::instance();
-    if (!rp || !prepareReport())
-        return;
-    rp->design(templateName(m_kind), {rp->company(), {QStringLiteral("R1"), Tbl_HSatis_Rapor}}, this);
-}
+void TFrm_HSatis_Rapor1::bt_tasarlaClick() { runReport(Output::Design); }

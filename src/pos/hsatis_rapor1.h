@@ -3,10 +3,8 @@
 #include <QDialog>
 #include <QVariantMap>
 
-namespace data {
-class DataSet;
-}
 namespace ui {
+class BackgroundRead;
 class DateTimeEdit;
 class LookupCombo;
 } // namespace ui
@@ -51,16 +49,19 @@ public:
     int kind() const { return m_kind; }
     Filter filter() const;
 
+    // Both read the rows off the window's thread ("Durdur" stops) and then show the preview
+    // or the designer.
     void bt_raporlaClick();
     void bt_tasarlaClick();
+    ui::BackgroundRead* reader() const { return m_reader; }
 
 private:
-    // Runs the query into Tbl_HSatis_Rapor; false after showing a database error.
-    bool prepareReport();
+    enum class Output { Preview, Design };
+    void runReport(Output output);
     QVariant variable(const QString& name) const;
 
     int m_kind;
-    data::DataSet* Tbl_HSatis_Rapor;
+    ui::BackgroundRead* m_reader;
     ui::DateTimeEdit* ed_ftarih;
     ui::DateTimeEdit* ed_etarih;
     ui::LookupCombo* lc_kullanici;

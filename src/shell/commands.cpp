@@ -2,6 +2,7 @@
 
 #include "reports/raporlar.h"
 
+#include "shell/donem_kilidi.h"
 #include "shell/firma.h"
 #include "shell/hakkinda.h"
 #include "shell/kullanici.h"
@@ -177,6 +178,7 @@ QList<CommandDef> buildCommands()
         win(Cmd::OzelBarkodTanimlari, "mi_ozel_barkod_tanimlari", "Özel Barkod Tanımları", T, Window::OzelBarkod),
         separated(admin(win(Cmd::Kullanicilar, "mi_kullanicilar", "Kullanıcılar", T, Window::Kullanicilar))),
         admin(win(Cmd::SirketBilgilerim, "mi_sirket_bilgilerim", "Şirket Bilgilerim", T, Window::SirketBilgileri)),
+        admin(win(Cmd::IslemGecmisi, "mi_islem_gecmisi", "İşlem Geçmişi", T, Window::IslemGecmisi)),
 
         win(Cmd::Hakkinda, "mi_hakkinda", "Hakkında", Y, Window::Hakkinda),
         separated(builtin(Cmd::WebSayfasi, "mi_web_sayfasi", "ZELKA Yazılım Web Sayfası ...", Y)),
@@ -288,6 +290,8 @@ const WindowFactory* windowFactory(Window window)
 void registerShellWindows()
 {
     registerWindow(Window::Ayarlar, modalWindow<TFrm_Tanimlar>());
+    addSettingsPage(QStringLiteral("donem_kilidi"),
+                    {QStringLiteral("Dönem Kilidi"), [](QWidget* parent) { return new DonemKilidiPage(parent); }});
     registerWarningSettingsPage();
     registerWindow(Window::Kullanicilar, modalWindow<TFrm_Kullanici>());
     registerWindow(Window::SirketBilgileri, modalWindow<TFrm_Firma_Tanimlari>());

@@ -24,7 +24,7 @@ enum class Window {
     KasaTanim, KasaFis, KasaFisListe, KasaHareket, KasaBakiye,
     Siparis, SiparisListe, SiparisIzleme,
     Raporlar, Hatirlatici, Ayarlar,
-    UrunGrubu, Kur, OzelBarkod, Kullanicilar, SirketBilgileri,
+    UrunGrubu, Kur, OzelBarkod, Kullanicilar, SirketBilgileri, IslemGecmisi,
     Hakkinda,
 };
 
@@ -51,7 +51,7 @@ enum class Cmd {
     // buttons without a menu
     Raporlar, Hatirlatici, Ayarlar,
     // Tanımlar
-    UrunGrubu, GunlukKurGirisi, OzelBarkodTanimlari, Kullanicilar, SirketBilgilerim,
+    UrunGrubu, GunlukKurGirisi, OzelBarkodTanimlari, Kullanicilar, SirketBilgilerim, IslemGecmisi,
     // Yardım
     Hakkinda, WebSayfasi, EMailGonder, ProgramKlasoru,
     // toolbar, right

@@ -1,4 +1,5 @@
 #include "shell/giris.h"
+#include "data/session.h"
 #include "shell/shutdown.h"
 
 #include "shell/acilis.h"
@@ -266,6 +267,8 @@ void TFrm_Giris::login()
         firma->IBTransaction->commitRetaining();
     }
 
+    // Every connection of the session tells the database's change log who works on it.
+    data::setSessionContext(QStringLiteral("ROZUZA_KULLANICI"), user);
     const store::DbSettings credentials = firma->dbSettings();
     dm->openCompany({store::companyPath(m_folder, firma->Tbl_Firmalar->value(QStringLiteral("DATA_YOL")).toString()),
                      credentials.user, credentials.password, {}});

@@ -124,7 +124,7 @@ void addDemoDocuments(const QString& companyPath)
                   {{"CARI_ID", yilmaz}, {"EVRAK_NO", QStringLiteral("YG-2024-0815")}, {"KULLANICI", QStringLiteral("Yönetici")}},
                   {{"S001", 40}, {"S002", 24}, {"S006", 36}, {"S011", 50}});
     // A sale to the farm shop, on account, under the shop's first invoice number.
-    tradeDocument(&db, &tr, codes::Tipi::ToptanSatisFatura, codes::GirisCikis::Cikis, today.addDays(-3), QTime(15, 40),
+    tradeDocument(&db, &tr, codes::Tipi::SatisFatura, codes::GirisCikis::Cikis, today.addDays(-3), QTime(15, 40),
                   {{"CARI_ID", ozturk}, {"EVRAK_NO", number(1)}, {"KULLANICI", QStringLiteral("Yönetici")}},
                   {{"S001", 10}, {"S009", 4}, {"S010", 6}});
 

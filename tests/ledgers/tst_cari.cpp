@@ -5,6 +5,7 @@
 #include "ledgers/cari_bakiye.h"
 #include "ledgers/cari_hareket.h"
 #include "ledgers/kindchooser.h"
+#include "ui/backgroundread.h"
 #include "ui/dateedit.h"
 #include "ui/messageservice.h"
 
@@ -142,8 +143,8 @@ void TstCari::balanceListKeepsAccountsApart()
     w.setChoice(ledgers::CariBakiyeSecim(choice));
     w.bt_sorgulaClick();
     QCOMPARE(rows(w.grid(), {"KODU", "TBORC", "TALACAK", "BAKIYE"}), expected);
-    // The footer, summed apart from the rows, covers the same accounts.
-    w.updateTotals();
+    // The footer, summed apart from the rows (off the window's thread), covers the same accounts.
+    QVERIFY(w.totalsReader()->wait());
     double bakiye = 0;
     for (const QString& r : expected)
         bakiye += r.section(u' ', -1).toDouble();

@@ -82,8 +82,8 @@ void TstSatis::paidSaleShowsInOpenLists()
     QCOMPARE(rows(kasaList.grid(), {"GELIR_TUTAR", "GIDER_TUTAR", "ISLEM_YERI"}), QStringList{QStringLiteral("%1 0 2").arg(n2)});
     QCOMPARE(rows(kasaBalance.grid(), {"KASA", "BAKIYE"}), QStringList{QStringLiteral("MERKEZ KASA %1").arg(n2)});
     QCOMPARE(rows(stokList.grid(), {"CIKIS", "TIPI"}), QStringList({"2 80", "1 80"}));
-    QCOMPARE(cariBalance.totalValue("BAKIYE").toDouble(), t1);
-    QCOMPARE(kasaList.totalValue("GELIR_TUTAR").toDouble(), t2);
+    QTRY_COMPARE(cariBalance.totalValue("BAKIYE").toDouble(), t1);
+    QTRY_COMPARE(kasaList.totalValue("GELIR_TUTAR").toDouble(), t2);
 }
 
 QTEST_MAIN(TstSatis)

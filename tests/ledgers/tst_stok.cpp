@@ -4,6 +4,7 @@
 
 #include "ledgers/kindchooser.h"
 #include "ledgers/stok_bakiye.h"
+#include "ui/backgroundread.h"
 #include "ledgers/stok_hareket.h"
 #include "ui/dateedit.h"
 #include "ui/lookupcombo.h"
@@ -98,7 +99,9 @@ void TstStok::statusOverPeriod()
     QCOMPARE(w.grid()->column("MEVCUT")->caption, QStringLiteral("Mevcut (28.02.2026 sonu)"));
     QCOMPARE(w.grid()->column("DEVIR")->caption, QStringLiteral("Devir (01.02.2026 öncesi)"));
     QCOMPARE(w.grid()->column("TGIRIS")->caption, QStringLiteral("Dönem Giriş"));
-    w.updateTotals();
+    // The footer is summed on a connection of its own, off the window's thread.
+    QVERIFY(w.totalsReader()->isRunning());
+    QVERIFY(w.totalsReader()->wait());
     QCOMPARE(w.totalValue("MEVCUT").toDouble(), 11.0);
     QCOMPARE(w.totalValue("DEVIR").toDouble(), 10.0);
 

@@ -7,6 +7,7 @@
 
 #include "pos/hsatis_rapor1.h"
 #include "pos/raporkayit.h"
+#include "ui/backgroundread.h"
 #include "report/designer.h"
 #include "report/previewdialog.h"
 #include "shell/commands.h"
@@ -107,6 +108,15 @@ void TstHSatisRapor::initTestCase()
                          "insert into fatura_satir (id, fatura_id, tipi, giris_cikis, stok_id, depo_id, miktar, fiyat, kullanici, tarih) "
                          "values (gen_id(gen_fatura_satir_id, 1), :F, 74, 2, :S, 1, 1, 119.90, :K, :D)",
                          {{"F", fatura}, {"S", cay}, {"K", kAyse}, {"D", kGunA}});
+    // A sale of 1 SÜT at 21.75 (VAT included) on an invoice: only the sales-history methods see it.
+    const int satis = testsupport::nextId(db, &tr, "gen_fatura_id");
+    data::Query::execute(db, &tr,
+                         "insert into fatura (id, tipi, giris_cikis, cari_id, tarih, saat) values (:ID, 72, 2, :C, :D, '12:00')",
+                         {{"ID", satis}, {"C", yilmaz}, {"D", kGunA.addDays(-5)}});
+    data::Query::execute(db, &tr,
+                         "insert into fatura_satir (id, fatura_id, tipi, giris_cikis, stok_id, depo_id, miktar, fiyat, "
+                         "kdv_durum, kdv_orani) values (gen_id(gen_fatura_satir_id, 1), :F, 72, 2, :S, 1, 1, 21.75, 2, 1)",
+                         {{"F", satis}, {"S", sut}});
     using testsupport::writeQuickSale;
     writeQuickSale(db, &tr, {80, QDateTime(kGunA, QTime(10, 0)), kAyse, 1, "000001", {{seker, 2, 34.90}, {cay, 1, 119.90}},
                              {{Odeme::Nakit, 189.70}}});
@@ -203,6 +213,19 @@ void TstHSatisRapor::kinds_data()
     QTest::newRow("4 stok satış fiyatı") << 4 << 4 << fromA << toB << QString()
         << QStringList{"01.03.2024 518,70 34,90 483,80 483,80 0,00 0,00", "Toplam 607,95 34,90 573,05 573,05 0,00 0,00"}
         << never;
+    /* The sales-history methods. SÜT sold 3 at 29.75 (quick sale) and 1 at 21.75 (invoice):
+       mean unit price (29.75 + 21.75) / 2 = 25.75, weighted (89.25 + 21.75) / 4 = 27.75.
+       ÇAY sold 1 at 119.90 twice (quick sale; invoice 74, its line without a VAT rate), ŞEKER
+       once, 2 at 34.90, ZEYTİNYAĞI once at 329.00: each costs what it sold for, the returned
+       ŞEKER is counted back at 34.90, day A breaks even. */
+    QTest::newRow("4 ortalama satış") << 4 << 2 << fromA << toB << QString()
+        << QStringList{"01.03.2024 518,70 34,90 483,80 483,80 0,00 0,00", "02.03.2024 89,25 0,00 89,25 77,25 12,00 13,45",
+                       "Toplam 607,95 34,90 573,05 561,05 12,00 2,09"}
+        << never;
+    QTest::newRow("4 ortalama ağırlıklı satış") << 4 << 11 << fromA << toB << QString()
+        << QStringList{"01.03.2024 518,70 34,90 483,80 483,80 0,00 0,00", "02.03.2024 89,25 0,00 89,25 83,25 6,00 6,72",
+                       "Toplam 607,95 34,90 573,05 567,05 6,00 1,05"}
+        << never;
     QTest::newRow("4 yalnız başlangıç") << 4 << 0 << QDateTime(kGunA, QTime(15, 0)) << none << QString()
         << QStringList{"01.03.2024 329,00 34,90 294,10 237,35 56,75 19,30", "02.03.2024 89,25 0,00 89,25 66,66 22,59 25,31"}
         << QStringList{"518,70"};
@@ -265,6 +288,7 @@ void TstHSatisRapor::kinds()
     if (method)
         w.findChild<ui::LookupCombo*>("lc_maliyet")->setKey(method);
     w.findChild<QPushButton*>("bt_raporla")->click();
+    QVERIFY(w.reader()->wait()); // the rows are read off the window's thread
     QVERIFY(preview.happened());
     QVERIFY2(exportError.isEmpty(), qPrintable(exportError));
     QVERIFY2(answers.boxes().isEmpty(), qPrintable(answers.texts().join(u'\n')));
@@ -396,6 +420,7 @@ void TstHSatisRapor::design()
     TFrm_HSatis_Rapor1 w(TFrm_HSatis_Rapor1::KarZararCariDetayli);
     w.show();
     w.findChild<QPushButton*>("bt_tasarla")->click();
+    QVERIFY(w.reader()->wait());
     QVERIFY(designer.happened());
     QVERIFY(path.endsWith(QStringLiteral("/RpHS5.fr3")));
     for (const char* f : {"TARIH", "UNVANI", "CIRO", "IADE", "MALIYET", "OP_STOK_ADI", "OP_KULLANICI"})
@@ -413,6 +438,7 @@ void TstHSatisRapor::missingTemplate()
     TFrm_HSatis_Rapor1 w(TFrm_HSatis_Rapor1::GunlukSatis);
     w.show();
     w.findChild<QPushButton*>("bt_raporla")->click();
+    QVERIFY(w.reader()->wait());
     fx_.rp->setTemplateFolder(QStringLiteral(ROZUZA_SOURCE_DIR "/resources/runtime/Rapor"));
     QVERIFY(!preview.happened());
     QCOMPARE(answers.boxes().size(), 1);

@@ -466,6 +466,7 @@ const QList<Row>& windowTable()
         {Cmd::OzelBarkodTanimlari, "TFrm_Ozel_Barkod", Modal},
         {Cmd::Kullanicilar, "TFrm_Kullanici", Modal},
         {Cmd::SirketBilgilerim, "TFrm_Firma_Tanimlari", Modal},
+        {Cmd::IslemGecmisi, "TFrm_Islem_Gecmisi", Modeless},
 
         {Cmd::Hakkinda, "TFRMHAKKINDA", Modal},
 

@@ -124,6 +124,23 @@ void TstGiris::loginPaths()
     QCOMPARE(s.firma.Tbl_Firmalar->value("FIRMA_KODU").toString(), QStringLiteral("DEMO"));
     QCOMPARE(s.firma.Tbl_Kullanicilar->value("KULLANICI_ADI").toString(), kullanici);
     QCOMPARE(s.dm.IBDatabase->databaseName(), s.folder.data() + QStringLiteral("/DEMO.Fdb"));
+    // Every connection of the session names the user to the database's change log: the
+    // company's own, and one opened later (a report's, a tool's).
+    {
+        data::Transaction tr(s.dm.IBDatabase);
+        QCOMPARE(data::Query::scalar(s.dm.IBDatabase, &tr,
+                                     "select rdb$get_context('USER_SESSION', 'ROZUZA_KULLANICI') from rdb$database")
+                     .toString(),
+                 kullanici);
+        tr.commit();
+        auto later = s.folder.connect(QStringLiteral("DEMO.Fdb"));
+        data::Transaction tr2(later.get());
+        data::Query::execute(later.get(), &tr2,
+                             "update stok set satis_fiyat = coalesce(satis_fiyat, 0) + 1 where id = (select min(id) from stok)");
+        tr2.commit();
+        QCOMPARE(s.folder.committed("DEMO.Fdb", "select first 1 kullanici from islem_gecmisi order by id desc").toString(),
+                 kullanici);
+    }
 
     QSettings ini = acilis(s.folder);
     QCOMPARE(ini.value("ACILIS/ANIMSA").toString(), remember ? QStringLiteral("True") : QStringLiteral("False"));

@@ -3,6 +3,7 @@
 // build leaves, and the login window it hands over to.
 #include "fixture.h"
 
+#include "documents/fatura_liste_sql.h"
 #include "shell/giris.h"
 #include "shell/ilk_kurulum.h"
 #include "shell/mainform.h"
@@ -191,7 +192,15 @@ void TstIlkKurulum::demoCompanyLooksLikeAShop()
     const QString demo = store::companyPath(dir.path(), QStringLiteral("DEMO"));
     // Documents of every kind the lists show, and the movements the database derived from them.
     QCOMPARE(scalar(demo, "select count(*) from stok_fis where tipi = 8").toInt(), 1);
-    QCOMPARE(scalar(demo, "select count(*) from fatura where tipi in (70, 72)").toInt(), 2);
+    QCOMPARE(scalar(demo, "select count(*) from fatura where tipi in (70, 74)").toInt(), 2);
+    // A kind the invoice list has no name for would show as a blank row to a newcomer.
+    const auto named = documents::faturaTipiChoices();
+    for (const QString& kind : scalar(demo, "select list(distinct tipi) from fatura").toString().split(QLatin1Char(','))) {
+        const bool found = std::any_of(named.begin(), named.end(), [&](const auto& c) {
+            return c.first == kind.toInt() && !c.second.trimmed().isEmpty();
+        });
+        QVERIFY2(found, qPrintable(QStringLiteral("kind %1 has no name in the invoice list").arg(kind)));
+    }
     QCOMPARE(scalar(demo, "select count(*) from fatura where tipi = 80 and tarih = current_date").toInt(), 10);
     QVERIFY(scalar(demo, "select count(*) from kasa_fis").toInt() >= 3);
     QVERIFY(scalar(demo, "select count(*) from cari_fis").toInt() >= 1);

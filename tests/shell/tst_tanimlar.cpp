@@ -2,9 +2,12 @@
 #include "fixture.h"
 
 #include "data/datasetmodel.h"
+#include "data/session.h"
+#include "shell/commands.h"
 #include "shell/tanimlar.h"
 #include "store/numberformat.h"
 #include "ui/datagrid.h"
+#include "ui/dateedit.h"
 #include "ui/lookupcombo.h"
 #include "ui/numberedit.h"
 
@@ -13,6 +16,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QScopeGuard>
 #include <QStandardItemModel>
 
 using namespace shelltest;
@@ -47,7 +51,46 @@ private slots:
     void saveCommitsAndAppliesFormatsEverywhere();
     void cancelLeavesTheRowAsItWas();
     void decimalsOutOfRangeAreStoredButNotApplied();
+    void closedPeriodPage();
 };
+
+// "Dönem Kilidi": kept with the row by "Kaydet"; moving it back asks first, and the database's
+// change log names who moved it.
+void TstTanimlar::closedPeriodPage()
+{
+    shell::registerShellWindows();
+    data::setSessionContext(QStringLiteral("ROZUZA_KULLANICI"), kAdmin);
+    const auto reset = qScopeGuard([] { data::setSessionContext(QStringLiteral("ROZUZA_KULLANICI"), {}); });
+    ui::ScriptedResponder answers;
+    Session s;
+    TFrm_Tanimlar* w = openSettings();
+    auto* date = w->findChild<ui::DateEdit*>("ed_donem_kilidi");
+    QVERIFY(date);
+    QVERIFY(date->isEnabled());
+    QVERIFY(!date->date().isValid());
+    date->setDate(QDate(2025, 12, 31));
+    w->findChild<QPushButton*>("bt_kaydet")->click();
+    QTRY_VERIFY(!TFrm_Tanimlar::instance);
+    QCOMPARE(stored(s, "donem_kilidi").toDate(), QDate(2025, 12, 31));
+    QVERIFY(answers.boxes().isEmpty());
+
+    w = openSettings();
+    date = w->findChild<ui::DateEdit*>("ed_donem_kilidi");
+    QCOMPARE(date->date(), QDate(2025, 12, 31));
+    date->setDate(QDate(2025, 6, 30));
+    answers.enqueue(ui::MessageButton::No);
+    w->findChild<QPushButton*>("bt_kaydet")->click();
+    QVERIFY(answers.last().text.startsWith("Dönem kilidi 31.12.2025 tarihinden 30.06.2025 tarihine geri alınıyor"));
+    QVERIFY(TFrm_Tanimlar::instance); // stays open, nothing kept
+    QCOMPARE(stored(s, "donem_kilidi").toDate(), QDate(2025, 12, 31));
+    w->findChild<QPushButton*>("bt_kaydet")->click(); // Yes
+    QTRY_VERIFY(!TFrm_Tanimlar::instance);
+    QCOMPARE(stored(s, "donem_kilidi").toDate(), QDate(2025, 6, 30));
+    QCOMPARE(s.folder.committed("DEMO.Fdb", "select kullanici || ' ' || eski || ' > ' || yeni from islem_gecmisi "
+                                            "where tablo = 'TANIMLAR' order by id desc rows 1")
+                 .toString(),
+             QStringLiteral("YONETICI DONEM_KILIDI=2025-12-31 > DONEM_KILIDI=2025-06-30"));
+}
 
 void TstTanimlar::showsTheRowWithItsLookups()
 {

@@ -45,8 +45,8 @@ inline const std::vector<ExpectedTable>& expectedCompanyTables()
          {"ID", "PARA_ONDALIK", "MIKTAR_ONDALIK", "DEPO_ID", "VARSAYILAN_KDV",
           "VARSAYILAN_KDV_DURUM", "TEVKIFAT_PAY", "TEVKIFAT_PAYDA", "FATURA_NO", "IRSALIYE_NO",
           "SIPARIS_NO", "HIZLI_SATIS_NO", "HIZLI_SATIS_DEPO", "HIZLI_SATIS_CARI", "NAKIT_KASA",
-          "KREDI_KARTI_KASA", "OZEL_FIYAT_1", "OZEL_FIYAT_2", "OZEL_FIYAT_3", "ACILIS_HIZLISATIS", "UYARI_STOK",
-          "UYARI_RISK", "UYARI_EVRAK_NO"}},
+          "KREDI_KARTI_KASA", "OZEL_FIYAT_1", "OZEL_FIYAT_2", "OZEL_FIYAT_3", "ACILIS_HIZLISATIS",
+          "DONEM_KILIDI", "UYARI_STOK", "UYARI_RISK", "UYARI_EVRAK_NO"}},
         {"STOK", "GEN_STOK_ID", "ID",
          {"ID", "STOK_GRUP_ID", "STOK_TIPI", "STOK_KODU", "BARKOD", "URETICI_KODU", "STOK_ADI",
           "MARKA", "MODEL", "URETICI", "BIRIM", "KDV", "ALIS_FIYAT", "SATIS_FIYAT",
@@ -164,6 +164,9 @@ inline const std::vector<ExpectedTable>& expectedCompanyTables()
           "ISLEM_SEKLI", "KASA_FIS_ID", "ISLEM_YERI", "FATURA_ID"}},
         {"EFATURA_SAYAC", "GEN_EFATURA_SAYAC_ID", "ID",
          {"ID", "ONEK", "YIL", "SIRA"}},
+        {"ISLEM_GECMISI", "GEN_ISLEM_GECMISI_ID", "ID",
+         {"ID", "ZAMAN", "KULLANICI", "ISTEMCI", "SUREC", "TABLO", "KAYIT_ID", "BELGE_TABLO", "BELGE_ID", "EVRAK_NO",
+          "ISLEM", "DEGISEN", "ESKI", "YENI"}},
         {"SEMA_SURUMU", "", "ID", {"ID", "SURUM"}},
     };
     return tables;
