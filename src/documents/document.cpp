@@ -8,6 +8,8 @@
 #include "data/transaction.h"
 #include "store/datamodule.h"
 #include "store/fisno.h"
+#include "store/saveguard.h"
+#include "ui/messageservice.h"
 
 #include <QDate>
 #include <QRegularExpression>
@@ -751,9 +753,29 @@ QString Document::save()
     if (m_lines && m_lines->isEditing())
         m_lines->post();
     QString number = m_header->value(QStringLiteral("EVRAK_NO")).toString();
-    if (m_new && m_counter > 0)
-        number = takeNumber();
-    m_tr->commit();
+    data::Database* db = m_dm->IBDatabase;
+    // A refused or declined save lets go of the rows it locked and leaves the document open as it was.
+    data::Query::execute(db, m_tr, QStringLiteral("SAVEPOINT RZ_KAYIT"));
+    try {
+        // Before the number: the settings row is not held while the user reads a warning.
+        store::guard::enforce(db, m_tr, m_layout.table, m_id, m_wait,
+                               [](const QString& text) {
+                                   return ui::MessageService::show(QStringLiteral("Uyarı"), text, ui::MessageIcon::Warning,
+                                                                   ui::MessageButton::Yes | ui::MessageButton::No)
+                                          == ui::MessageButton::Yes;
+                               });
+        if (m_new && m_counter > 0)
+            number = takeNumber();
+        m_tr->commit();
+    } catch (...) {
+        try {
+            data::Query::execute(db, m_tr, QStringLiteral("ROLLBACK TO SAVEPOINT RZ_KAYIT"));
+            m_header->refreshCurrent();
+        } catch (const data::DbError&) {
+            // The transaction itself is gone; nothing is left to undo here.
+        }
+        throw;
+    }
     finish();
     // The cached settings row shows the counter as it now stands.
     if (m_counter > 0 && m_dm->Tbl_Tanimlar->isOpen() && !m_dm->Tbl_Tanimlar->isEditing())

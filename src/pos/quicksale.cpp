@@ -13,6 +13,8 @@
 #include "store/datamodule.h"
 #include "store/fisno.h"
 #include "store/newdocument.h"
+#include "store/saveguard.h"
+#include "ui/messageservice.h"
 
 #include <QDateTime>
 #include <QElapsedTimer>
@@ -834,6 +836,12 @@ QString QuickSale::pay(const QList<PaymentPart>& parts)
             k->post();
             paymentStep();
         }
+        store::guard::enforce(db, tr, store::DocumentTable::Fatura, headerId(), m_wait,
+                              [](const QString& text) {
+                                   return ui::MessageService::show(QStringLiteral("Uyarı"), text, ui::MessageIcon::Warning,
+                                                                   ui::MessageButton::Yes | ui::MessageButton::No)
+                                          == ui::MessageButton::Yes;
+                               });
 
         g_locked.invalidate();
         fisNo = takeReceiptNumber(db, tr, m_wait);

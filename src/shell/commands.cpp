@@ -8,6 +8,7 @@
 #include "shell/kullanici.h"
 #include "shell/kur.h"
 #include "shell/tanimlar.h"
+#include "shell/uyari_ayarlari.h"
 #include "store/codes.h"
 #include "ui/windows.h"
 
@@ -291,6 +292,7 @@ void registerShellWindows()
     registerWindow(Window::Ayarlar, modalWindow<TFrm_Tanimlar>());
     addSettingsPage(QStringLiteral("donem_kilidi"),
                     {QStringLiteral("Dönem Kilidi"), [](QWidget* parent) { return new DonemKilidiPage(parent); }});
+    registerWarningSettingsPage();
     registerWindow(Window::Kullanicilar, modalWindow<TFrm_Kullanici>());
     registerWindow(Window::SirketBilgileri, modalWindow<TFrm_Firma_Tanimlari>());
     registerWindow(Window::Hakkinda, modalWindow<TFRMHAKKINDA>());

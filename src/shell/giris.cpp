@@ -8,6 +8,7 @@
 #include "store/datamodule_firma.h"
 #include "store/password.h"
 #include "store/settings.h"
+#include "store/signin.h"
 #include "ui/errorbox.h"
 #include "ui/messageservice.h"
 
@@ -60,6 +61,15 @@ TFrm_Giris::TFrm_Giris(QWidget* parent) : QDialog(parent)
         form->addWidget(rows[r].second, r, 1);
     }
     form->addWidget(Chk_Animsa, 3, 1);
+    lb_bekleme = new QLabel(this);
+    lb_bekleme->setObjectName(QStringLiteral("lb_bekleme"));
+    lb_bekleme->setStyleSheet(QStringLiteral("color: #b00000; font-weight: bold;"));
+    // Room for the wait from the start: the window has a fixed size.
+    lb_bekleme->setMinimumHeight(lb_bekleme->fontMetrics().height());
+    form->addWidget(lb_bekleme, 4, 0, 1, 2);
+    m_waitTimer = new QTimer(this);
+    m_waitTimer->setInterval(1000);
+    connect(m_waitTimer, &QTimer::timeout, this, &TFrm_Giris::tick);
     form->setColumnMinimumWidth(1, 220);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
@@ -212,18 +222,44 @@ void TFrm_Giris::login()
     const QString password = Ed_Sifre->text();
     if (user.isEmpty() || password.isEmpty())
         return;
+    const QString till = store::signin::tillName();
     if (!firma->Tbl_Kullanicilar->locate(QStringLiteral("KULLANICI_ADI"), user)) {
+        // The typed text is not kept: a password typed into the wrong box would be.
+        store::signin::log(firma->IBDatabase, {}, QString(), store::signin::Event::UnknownUser, till);
         ui::MessageService::error(QStringLiteral("Yanlış Kullanıcı Adı"), this);
         Ed_Kullanici->setFocus();
+        return;
+    }
+    const int userId = firma->Tbl_Kullanicilar->value(QStringLiteral("ID")).toInt();
+    // While the wait runs no password is looked at, right or wrong.
+    if (const int left = store::signin::secondsToWait(firma->IBDatabase, userId); left > 0) {
+        store::signin::log(firma->IBDatabase, userId, user, store::signin::Event::RefusedWhileWaiting, till);
+        showWait(left);
+        ui::MessageService::error(
+            QStringLiteral("Çok sayıda hatalı şifre girildi. %1 saniye sonra yeniden deneyin.").arg(left), this);
+        Ed_Sifre->setFocus();
         return;
     }
     const store::PasswordCheck check =
         store::checkPassword(firma->Tbl_Kullanicilar->value(QStringLiteral("SIFRE")).toString(), password);
     if (!check.ok) {
-        ui::MessageService::error(QStringLiteral("Yanlış Şifre"), this);
+        const int wait = store::signin::recordFailure(firma->IBDatabase, userId, user, till);
+        if (wait > 0) {
+            showWait(wait);
+            ui::MessageService::error(
+                QStringLiteral("Yanlış Şifre\n%1 kez üst üste hatalı şifre girildi. %2 saniye sonra yeniden deneyin.")
+                    .arg(store::signin::kMaxFailures)
+                    .arg(wait),
+                this);
+        } else {
+            ui::MessageService::error(QStringLiteral("Yanlış Şifre"), this);
+        }
         Ed_Sifre->setFocus();
         return;
     }
+    store::signin::setPreviousSignIn(store::signin::recordSuccess(firma->IBDatabase, userId, user, till));
+    lb_bekleme->clear();
+    m_waitTimer->stop();
     if (check.needsRehash) {
         // A row from before hashing: it logs in this once and keeps only the hash from now on.
         firma->Tbl_Kullanicilar->setValue(QStringLiteral("SIFRE"), store::hashPassword(password));
@@ -246,4 +282,22 @@ void TFrm_Giris::login()
     remembered.sifre = password;
     shell::writeRemembered(remembered);
     accept();
+}
+
+void TFrm_Giris::showWait(int seconds)
+{
+    m_waitEnds = QDateTime::currentDateTime().addSecs(seconds);
+    tick();
+    m_waitTimer->start();
+}
+
+void TFrm_Giris::tick()
+{
+    const qint64 left = QDateTime::currentDateTime().secsTo(m_waitEnds);
+    if (left <= 0) {
+        m_waitTimer->stop();
+        lb_bekleme->clear();
+        return;
+    }
+    lb_bekleme->setText(QStringLiteral("Hatalı şifre: %1 saniye bekleyin.").arg(left));
 }

@@ -1,7 +1,10 @@
 #pragma once
+#include <QDateTime>
 #include <QDialog>
 
 class QCheckBox;
+class QLabel;
+class QTimer;
 class QComboBox;
 class QLineEdit;
 class QPushButton;
@@ -33,6 +36,9 @@ private:
     void FormShow();
     void bt_tamamClick();
     void login();
+    // Shows the wait a run of wrong passwords started, counting down.
+    void showWait(int seconds);
+    void tick();
 
     QComboBox* Cmb_Firma;
     QLineEdit* Ed_Kullanici;
@@ -40,6 +46,9 @@ private:
     QCheckBox* Chk_Animsa;
     QPushButton* bt_iptal;
     QPushButton* bt_tamam;
+    QLabel* lb_bekleme;
+    QTimer* m_waitTimer;
+    QDateTime m_waitEnds;
     QString m_folder;
     QString m_suggestedCompany;
     QString m_suggestedUser;

@@ -7,6 +7,7 @@
 #include "store/datamodule.h"
 #include "store/datamodule_firma.h"
 #include "store/startedrow.h"
+#include "store/signin.h"
 #include "data/dataset.h"
 #include "store/settings.h"
 #include "ui/enterastab.h"
@@ -363,6 +364,8 @@ void TFrm_Ana_Form::FormShow()
                                : QString();
         setPanel(4, QStringLiteral("Aktif Firma: ") + kod, 10 * int(kod.size()) + 100);
         setPanel(5, QStringLiteral("Kullanıcı: ") + ad, 10 * int(ad.size()) + 100);
+        // Someone who finds a sign-in they did not make knows the password is out.
+        setPanel(6, store::signin::describe(store::signin::previousSignIn()), 250);
     }
 }
 

@@ -1,12 +1,16 @@
 #include "ui/errorbox.h"
 
 #include "data/dberror.h"
+#include "store/saveguard.h"
 #include "ui/messageservice.h"
 
 namespace ui {
 
 void showError(const std::exception& error, QWidget* parent, const QString& lead)
 {
+    // The user declined a save at a warning: the answer was the message.
+    if (dynamic_cast<const store::guard::Declined*>(&error))
+        return;
     QString text;
     if (const auto* db = dynamic_cast<const data::DbError*>(&error))
         text = db->message();

@@ -29,6 +29,10 @@ inline const std::vector<ExpectedTable>& expectedRegistryTables()
          {"ID", "KULLANICI_ADI", "SIFRE", "EKLE", "SIL", "DEGISTIR", "INCELE", "YONETICI",
           "ADI_SOYADI"}},
         {"SEMA_SURUMU", "", "ID", {"ID", "SURUM"}},
+        {"GIRIS_KAYDI", "GEN_GIRIS_KAYDI_ID", "ID",
+         {"ID", "KULLANICI_ID", "KULLANICI_ADI", "ZAMAN", "KASA", "OLAY"}},
+        {"GIRIS_DURUMU", "", "KULLANICI_ID",
+         {"KULLANICI_ID", "HATALI", "BEKLE_BITIS", "SON_GIRIS", "SON_GIRIS_KASA"}},
     };
     return tables;
 }
@@ -42,7 +46,7 @@ inline const std::vector<ExpectedTable>& expectedCompanyTables()
           "VARSAYILAN_KDV_DURUM", "TEVKIFAT_PAY", "TEVKIFAT_PAYDA", "FATURA_NO", "IRSALIYE_NO",
           "SIPARIS_NO", "HIZLI_SATIS_NO", "HIZLI_SATIS_DEPO", "HIZLI_SATIS_CARI", "NAKIT_KASA",
           "KREDI_KARTI_KASA", "OZEL_FIYAT_1", "OZEL_FIYAT_2", "OZEL_FIYAT_3", "ACILIS_HIZLISATIS",
-          "DONEM_KILIDI"}},
+          "DONEM_KILIDI", "UYARI_STOK", "UYARI_RISK", "UYARI_EVRAK_NO"}},
         {"STOK", "GEN_STOK_ID", "ID",
          {"ID", "STOK_GRUP_ID", "STOK_TIPI", "STOK_KODU", "BARKOD", "URETICI_KODU", "STOK_ADI",
           "MARKA", "MODEL", "URETICI", "BIRIM", "KDV", "ALIS_FIYAT", "SATIS_FIYAT",
