@@ -65,7 +65,7 @@ public slots:
 
 protected:
     void openCard(master::CardMode, const QVariant&) override {}
-    bool inUse(const QVariant&) const override { return false; }
+    bool inUse(data::Transaction*, const QVariant&) const override { return false; }
     QString table() const override { return QStringLiteral("ISLEM_GECMISI"); }
 
 private:
