@@ -1,6 +1,7 @@
 // Searching products as a user does: the stock list and the product picker on an X server of
 // the test's own, the name box clicked, Turkish letters and '%' typed on a Turkish keyboard
 // (xdotool), "Sorgula" clicked, and the rows the grid shows read back.
+#include "ownx.h"
 #include "../master/fixture.h"
 
 #include "master/stok_liste.h"
@@ -20,19 +21,7 @@
 
 namespace {
 
-bool xdo(const QStringList& args)
-{
-    QProcess p;
-    p.start(QStringLiteral("xdotool"), args);
-    if (!p.waitForStarted(5000))
-        return false;
-    QElapsedTimer t;
-    t.start();
-    while (p.state() != QProcess::NotRunning && t.elapsed() < 20000)
-        QTest::qWait(5);
-    QTest::qWait(30);
-    return p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
-}
+using ownx::xdo;
 
 bool clickOn(QWidget* w)
 {
@@ -138,51 +127,6 @@ void TstSearchTyping::typedIntoThePicker()
     QVERIFY(answers->boxes().isEmpty());
 }
 
-// The test brings its own X server, as tst_typing does: a window needs a real one to be active
-// and focused, and keys through it reach whatever has the focus.
-int main(int argc, char** argv)
-{
-    qputenv("QT_QPA_PLATFORM", "xcb");
-    pid_t xvfb = -1;
-    int display = 0;
-    for (int n = 500 + getpid() % 400, tries = 0; tries < 50 && xvfb < 0; ++n, ++tries) {
-        if (QFile::exists(QStringLiteral("/tmp/.X%1-lock").arg(n)))
-            continue;
-        const pid_t child = fork();
-        if (child == 0) {
-            const QByteArray name = ":" + QByteArray::number(n);
-            execlp("Xvfb", "Xvfb", name.constData(), "-screen", "0", "1280x1024x24", "-nolisten", "tcp", "-noreset",
-                   static_cast<char*>(nullptr));
-            _exit(127);
-        }
-        for (int waited = 0; waited < 200; ++waited) {
-            if (QFile::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(n))) {
-                xvfb = child;
-                display = n;
-                break;
-            }
-            int status = 0;
-            if (waitpid(child, &status, WNOHANG) == child)
-                break;
-            usleep(50 * 1000);
-        }
-    }
-    if (xvfb < 0) {
-        std::fprintf(stderr, "Xvfb did not start\n");
-        return 2;
-    }
-    qputenv("DISPLAY", ":" + QByteArray::number(display));
-    if (std::system(QByteArray("setxkbmap -display :" + QByteArray::number(display) + " tr").constData()) != 0)
-        std::fprintf(stderr, "setxkbmap failed: Turkish letters will not type\n");
-    int rc = 0;
-    {
-        QApplication app(argc, argv);
-        TstSearchTyping t;
-        rc = QTest::qExec(&t, argc, argv);
-    }
-    kill(xvfb, SIGTERM);
-    waitpid(xvfb, nullptr, 0);
-    return rc;
-}
+int main(int argc, char** argv) { return ownx::run<TstSearchTyping>(argc, argv, 500); }
 
 #include "tst_search_typing.moc"

@@ -2,6 +2,7 @@
 // field focused by a mouse click, keys sent through the X server (xdotool, XTEST) to whatever
 // holds the focus, "Kaydet" clicked, then the database read from another connection.
 // One table: window and kind, the steps, and what is stored.
+#include "ownx.h"
 #include "reports/fixture.h"
 
 #include "data/database.h"
@@ -50,6 +51,8 @@
 
 namespace {
 
+using ownx::xdo;
+
 enum class Win { Fatura, Siparis, Irsaliye, CariFis, KasaFis, StokFis, DepoTransfer };
 
 const char* windowName(Win w)
@@ -67,21 +70,6 @@ const char* windowName(Win w)
 }
 
 const char* kBarcode = "8690000012341";
-
-// Runs xdotool, keeping the event loop going so keys are handled as they come.
-bool xdo(const QStringList& args)
-{
-    QProcess p;
-    p.start(QStringLiteral("xdotool"), args);
-    if (!p.waitForStarted(5000))
-        return false;
-    QElapsedTimer t;
-    t.start();
-    while (p.state() != QProcess::NotRunning && t.elapsed() < 20000)
-        QTest::qWait(5);
-    QTest::qWait(30);
-    return p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
-}
 
 bool waitFor(const std::function<bool()>& cond, int ms = 5000)
 {
@@ -465,53 +453,6 @@ void TstTyping::scanned()
     }
 }
 
-// The test brings its own X server: windows need a real one to be active and focused, and keys
-// through it reach whatever has the focus, as a keyboard's do.
-int main(int argc, char** argv)
-{
-    qputenv("QT_QPA_PLATFORM", "xcb");
-    // A display number nobody holds: Xvfb takes its lock file or exits, and then the next one is tried.
-    pid_t xvfb = -1;
-    int display = 0;
-    for (int n = 100 + getpid() % 400, tries = 0; tries < 50 && xvfb < 0; ++n, ++tries) {
-        if (QFile::exists(QStringLiteral("/tmp/.X%1-lock").arg(n)))
-            continue;
-        const pid_t child = fork();
-        if (child == 0) {
-            const QByteArray name = ":" + QByteArray::number(n);
-            execlp("Xvfb", "Xvfb", name.constData(), "-screen", "0", "1280x1024x24", "-nolisten", "tcp", "-noreset",
-                   static_cast<char*>(nullptr));
-            _exit(127);
-        }
-        for (int waited = 0; waited < 200; ++waited) {
-            if (QFile::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(n))) {
-                xvfb = child;
-                display = n;
-                break;
-            }
-            int status = 0;
-            if (waitpid(child, &status, WNOHANG) == child)
-                break; // lost the race for this number, or no Xvfb at all
-            usleep(50 * 1000);
-        }
-    }
-    if (xvfb < 0) {
-        std::fprintf(stderr, "Xvfb did not start\n");
-        return 2;
-    }
-    qputenv("DISPLAY", ":" + QByteArray::number(display));
-    // A Turkish keyboard, so that ç, ğ, ı, İ, ö, ş, ü are keys of their own, as at a shop's till.
-    if (std::system(QByteArray("setxkbmap -display :" + QByteArray::number(display) + " tr").constData()) != 0)
-        std::fprintf(stderr, "setxkbmap failed: Turkish letters will not type\n");
-    int rc = 0;
-    {
-        QApplication app(argc, argv);
-        TstTyping t;
-        rc = QTest::qExec(&t, argc, argv);
-    }
-    kill(xvfb, SIGTERM);
-    waitpid(xvfb, nullptr, 0);
-    return rc;
-}
+int main(int argc, char** argv) { return ownx::run<TstTyping>(argc, argv, 100); }
 
 #include "tst_typing.moc"
