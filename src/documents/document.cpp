@@ -755,7 +755,7 @@ QString Document::save()
     QString number = m_header->value(QStringLiteral("EVRAK_NO")).toString();
     data::Database* db = m_dm->IBDatabase;
     // A refused or declined save lets go of the rows it locked and leaves the document open as it was.
-    data::Query::execute(db, m_tr, QStringLiteral("SAVEPOINT RZ_KAYIT"));
+    data::Savepoint sp(db, m_tr, "RZ_KAYIT");
     try {
         // Before the number: the settings row is not held while the user reads a warning.
         store::guard::enforce(db, m_tr, m_layout.table, m_id, m_wait,
@@ -767,10 +767,13 @@ QString Document::save()
         if (m_new && m_counter > 0)
             number = takeNumber();
         m_tr->commit();
+        sp.forget();
     } catch (...) {
         try {
-            data::Query::execute(db, m_tr, QStringLiteral("ROLLBACK TO SAVEPOINT RZ_KAYIT"));
-            m_header->refreshCurrent();
+            if (m_tr->isActive()) {
+                sp.rollback();
+                m_header->refreshCurrent();
+            }
         } catch (const data::DbError&) {
             // The transaction itself is gone; nothing is left to undo here.
         }
